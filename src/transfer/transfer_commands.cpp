@@ -48,8 +48,14 @@ void ExecuteActiveWin1Click(CommandContext& context) {
     std::unique_ptr<TDownloadProgressDlg> progress;
     const std::size_t total = CountLinesToSend(*lines, context.session);
     const double gap = SendGapSeconds(context.session.ModelCode());
-    if (total > 1 && static_cast<double>(total - 1) * gap > kProgressDialogSeconds)
+    if (total > 1 && static_cast<double>(total - 1) * gap > kProgressDialogSeconds) {
         progress = std::make_unique<TDownloadProgressDlg>(context.dialogParent);
+        // The send gap services events: Cancel ends the gap at once, and the line waiting
+        // for it stays unsent. The request ends with this command.
+        ControllerLink& link = context.link;
+        QObject::connect(progress.get(), &QDialog::rejected, progress.get(),
+                         [&link] { link.RequestCancel(); });
+    }
 
     Operator& op = context.op;
     const DownloadResult result = SendProgramLines(

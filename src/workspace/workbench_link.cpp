@@ -27,6 +27,9 @@ WorkbenchLink::WorkbenchLink(Session& session, Operator& op, TMainForm& form)
     link_.serialSetupHook = [this] { setup_.SetSerialClick(); };
 
     form.serialInitHook = [this] { setup_.SerialInit(); };
+    // A command asked to end (the main window closing) ends its link waits at once.
+    form.Commands().cancelRunning = [this] { link_.RequestCancel(); };
+    form.Commands().clearCancel = [this] { link_.ClearCancel(); };
     form.closePortHook = [this] {
         if (port_.IsOpen())
             port_.Close();
@@ -36,6 +39,8 @@ WorkbenchLink::WorkbenchLink(Session& session, Operator& op, TMainForm& form)
 WorkbenchLink::~WorkbenchLink() {
     form_.serialInitHook = nullptr;
     form_.closePortHook = nullptr;
+    form_.Commands().cancelRunning = nullptr;
+    form_.Commands().clearCancel = nullptr;
     if (port_.IsOpen())
         port_.Close();
 }
