@@ -52,6 +52,8 @@ bool ControllerLink::ServiceUntil(double time) {
 SendOutcome ControllerLink::SendCommand(const std::string& text) {
     if (text.empty())
         return {};
+    if (cancelRequested_)
+        return {SendOutcome::Cancelled, {}};
     if (!portReady_) {
         op_.showBox(BoxKind::Warning, "COM port not initiated.\rPlease set Serial Setup Values");
         if (serialSetupHook)

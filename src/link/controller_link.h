@@ -72,7 +72,8 @@ public:
     bool PortReady() const { return portReady_; }
     void SetPortReady(bool ready) { portReady_ = ready; }
 
-    // WM_MOVECOMMAND: after 0.1 s (serviced), sends the pending move command (wParam 0) or "R" (1).
+    // WM_MOVECOMMAND: after 0.1 s (serviced), sends the pending move command (wParam 0) or
+    // "R" (1).
     void MoveCommand(int wParam);
     // WM_READPOSITION: reads U1, U2, U3 (least significant first, stopping at the first
     // missing byte) into the session's move exchange record.

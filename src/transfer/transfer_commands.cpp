@@ -85,6 +85,8 @@ void Upload1Click(CommandContext& context) {
     }
     const std::optional<std::uint32_t> value =
         ReadRegisters(context.link, item.firstRegister, item.registerCount);
+    if (context.link.CancelRequested())
+        return; // the window is closing: the wait ended as a cancellation, not as no answer
     if (!value) {
         ShowCommandError(context.op, kNoAnswerCode);
         return;
