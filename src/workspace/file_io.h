@@ -17,9 +17,9 @@ FileReadResult ReadWholeFile(const QString& path, std::uint64_t maxBytes = kMaxS
 // The reason of a failed read, for the operator.
 QString ReadProblemText(const FileReadResult& result, std::uint64_t maxBytes = kMaxScriptFileBytes);
 
-// Replaces the file at `path` with `bytes` (through a temporary file where the directory
-// allows it, so that a failed write leaves the old file whole). Empty on success, otherwise
-// the reason. A FIFO, device, directory or socket of that name is refused untouched.
+// Replaces the file at `path` with `bytes`, or leaves the old file whole (ReplaceRegularFile).
+// Empty on success, otherwise the system's reason. A FIFO, device, directory or socket of
+// that name is refused untouched.
 QString WriteWholeFile(const QString& path, const std::string& bytes);
 
 } // namespace orvant

@@ -4,6 +4,7 @@
 
 #include "language/session.h"
 #include "language/state_file.h"
+#include "support/file_size_limit.h"
 #include "support/hang_guard.h"
 #include "workspace/tmain_form.h"
 #include "workspace/tmdi_child.h"
@@ -19,7 +20,10 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <functional>
 #include <memory>
 
 namespace orvant::test {
@@ -243,6 +247,87 @@ TEST_F(HostileFilesTest, OpenAndSaveRefuseWhatIsNotARegularFile) {
     EXPECT_FALSE(form->TraceWin()->SaveTraceBuffer1Click());
     EXPECT_EQ(op.boxes(), QStringList{"Error: Cannot write file " + Path("fifo.TSF") +
                                       ".\rit is a FIFO, not a regular file"});
+}
+
+// A file system that cannot take the new text (here a file size limit, which fails the write
+// with EFBIG as a full disk fails it with ENOSPC): every save says why, the old file keeps
+// every byte, and the document stays modified under its name.
+TEST_F(HostileFilesTest, ASaveTheFileSystemCannotHoldLeavesTheOldFileAndSaysWhy) {
+    const QByteArray old = QByteArray(8000, 'K').replace(0, 4, "V10\r");
+    const QString bigLine = QString(6000, 'S');
+    const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+    Session session;
+    auto form = MakeForm(session);
+
+    struct Case {
+        const char* name;
+        QString file;
+        std::function<bool()> save;
+        QString box;
+    };
+    const Case cases[] = {
+        {"Save", Path("a.TSF"),
+         [&] {
+             TMDIChild* d = form->CreateMDIChild();
+             d->OpenDocument(Path("a.TSF"), false);
+             d->Editor->setPlainText(bigLine);
+             d->Editor->document()->setModified(true);
+             const bool saved = d->SaveDocument();
+             EXPECT_TRUE(d->IsModified());
+             EXPECT_EQ(d->FileName, Path("a.TSF"));
+             return saved;
+         },
+         "Error: Cannot write file " + Path("a.TSF") + ".\r" + tooLarge},
+        {"Save As over a file", Path("b.TSF"),
+         [&] {
+             TMDIChild* d = form->CreateMDIChild();
+             d->NewDocument();
+             d->Editor->setPlainText(bigLine);
+             d->Editor->document()->setModified(true);
+             op.files.push_back(Chosen(Path("b.TSF")));
+             op.answers.push_back(Answer::Yes);
+             const bool saved = d->SaveDocumentAs();
+             EXPECT_TRUE(d->IsModified());
+             EXPECT_EQ(d->FileName, kUntitled);
+             return saved;
+         },
+         "Error: Cannot write file " + Path("b.TSF") + ".\r" + tooLarge},
+        {"trace save over a file", Path("trace.txt"),
+         [&] {
+             for (int i = 0; i < 400; ++i)
+                 form->TraceWin()->AppendTraceLine("V1000\t\t;12:00:00");
+             op.files.push_back(Chosen(Path("trace.txt")));
+             op.answers.push_back(Answer::Yes);
+             return form->TraceWin()->SaveTraceBuffer1Click();
+         },
+         "Error: Cannot write file " + Path("trace.txt") + ".\r" + tooLarge},
+        {"state file", Path(kStateFileName),
+         [&] {
+             for (int i = 0; i < 20; ++i)
+                 form->FileNewItemClick();
+             return form->SaveConfig();
+         },
+         "Error: Cannot write the state file " + Path(kStateFileName) + ".\r" + tooLarge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(c.file, old);
+        op.events.clear();
+        bool saved = true;
+        {
+            FileSizeLimit limit(4096);
+            ASSERT_TRUE(limit.ok());
+            saved = c.save();
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(op.boxes(), QStringList{c.box});
+        EXPECT_EQ(Read(c.file), old) << "the old file is whole";
+        const QStringList left = QDir(Path(".")).entryList(QDir::Files | QDir::Hidden);
+        for (const QString& name : left)
+            EXPECT_TRUE(name == "a.TSF" || name == "b.TSF" || name == "trace.txt" ||
+                        name == kStateFileName)
+                << "left behind: " << name.toStdString();
+    }
 }
 
 // Many reopened documents all come back, and Alt+X works meanwhile without losing the records
