@@ -904,10 +904,9 @@ TMDIChild* TMainForm::ReopenDocuments(const std::vector<WindowRecord>& records) 
         const QString name = QFile::decodeName(
             QByteArray(r.FileName.data(), static_cast<qsizetype>(r.FileName.size())));
         QPointer<TMDIChild> d = AddDocumentWindow();
-        // A name that is not a readable file (a directory, say) keeps its name, as a
-        // vanished file does, so that the next state file still holds it.
-        if (!d->OpenDocument(name, false) && d)
-            d->NewNamedDocument(name);
+        // A file that could not be read leaves the window empty and "Untitled", so that a
+        // Save asks for a name instead of cutting that file.
+        d->OpenDocument(name, false);
         if (d) {
             d->SetCaretOffset(std::max(0, r.Caret));
             if (PlausibleRectangle(r))

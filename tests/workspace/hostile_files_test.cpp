@@ -67,9 +67,11 @@ protected:
     }
 };
 
-// One record per hostile document: the box it gives, the lines it reopens with, and that
-// the next state file still names it.
-TEST_F(HostileFilesTest, ReopenedDocumentsThatAreNotScriptsKeepTheirNames) {
+// One record per hostile document: the box it gives and the lines it reopens with. A
+// document that could not be read reopens empty and "Untitled", so that Save asks for a name
+// and never cuts the file it could not read; one that was read keeps its name in the next
+// state file.
+TEST_F(HostileFilesTest, ReopenedDocumentsThatCannotBeReadLoseTheirNames) {
     MakeFifo("fifo.TSF");
     QDir().mkdir(Path("folder.TSF"));
     {
@@ -115,15 +117,17 @@ TEST_F(HostileFilesTest, ReopenedDocumentsThatAreNotScriptsKeepTheirNames) {
         EXPECT_EQ(op.boxes(), expected);
         ASSERT_EQ(form->Documents().size(), 1);
         TMDIChild* d = form->Documents()[0];
-        EXPECT_EQ(d->FileName, c.path);
-        EXPECT_EQ(d->windowTitle(), QFileInfo(c.path).fileName());
+        const bool read = c.box.isEmpty();
+        EXPECT_EQ(d->FileName, read ? c.path : kUntitled);
+        EXPECT_EQ(d->windowTitle(), read ? QFileInfo(c.path).fileName() : kUntitled);
         EXPECT_EQ(d->Lines(), c.lines);
         EXPECT_FALSE(d->IsModified());
 
         ASSERT_TRUE(form->SaveConfig());
         const StateFileRead saved = SavedState();
         ASSERT_EQ(saved.Content.Documents.size(), 1u);
-        EXPECT_EQ(saved.Content.Documents[0].FileName, QFile::encodeName(c.path).toStdString());
+        EXPECT_EQ(saved.Content.Documents[0].FileName,
+                  read ? QFile::encodeName(c.path).toStdString() : std::string("Untitled"));
         form->hide();
     }
 }
