@@ -22,6 +22,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -130,6 +131,42 @@ TEST_F(HostileFilesTest, ReopenedDocumentsThatCannotBeReadLoseTheirNames) {
                   read ? QFile::encodeName(c.path).toStdString() : std::string("Untitled"));
         form->hide();
     }
+}
+
+// A name that is not UTF-8 (a Latin-1 "e" with an acute accent) is the system's name all the
+// same: the document reopens with its text and the next state file holds the same bytes.
+TEST_F(HostileFilesTest, ANameThatIsNotUtf8ReopensAndIsWrittenBackByteForByte) {
+    const std::string name = QFile::encodeName(Path("caf")).toStdString() + "\xe9.TSF";
+    {
+        std::FILE* f = std::fopen(name.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("V1000\r\nK\r\n", f);
+        ASSERT_EQ(std::fclose(f), 0);
+    }
+    WriteState({name});
+    Session session;
+    auto form = MakeForm(session);
+    form->LoadConfig();
+    EXPECT_TRUE(op.boxes().isEmpty()) << op.boxes().join("\n").toStdString();
+    ASSERT_EQ(form->Documents().size(), 1);
+    TMDIChild* d = form->Documents()[0];
+    EXPECT_EQ(d->Lines(), (std::vector<std::string>{"V1000", "K"}));
+
+    ASSERT_TRUE(form->SaveConfig());
+    const StateFileRead saved = SavedState();
+    ASSERT_EQ(saved.Content.Documents.size(), 1u);
+    EXPECT_EQ(saved.Content.Documents[0].FileName, name);
+
+    // Saving writes the same file, not one under a changed name.
+    d->Editor->appendPlainText("R");
+    ASSERT_TRUE(d->SaveDocument());
+    std::FILE* f = std::fopen(name.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    char buffer[64] = {};
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer, f);
+    std::fclose(f);
+    EXPECT_EQ(std::string(buffer, n), "V1000\r\nK\r\nR\r\n");
+    std::remove(name.c_str()); // a name the temporary directory's clean-up cannot spell
 }
 
 TEST_F(HostileFilesTest, AStateFileThatIsNotAFileIsDamageAndIsNotOverwritten) {
