@@ -66,6 +66,18 @@ TEST_F(CliTransferTest, SendExitsWithZeroWhenEveryLineWent) {
     EXPECT_EQ(run.err, "Succesful connection\n");
 }
 
+// A controller that takes no bytes (its flow stopped after the identification): the first
+// line's write times out with nothing written, and send stops there with exit status 1.
+TEST_F(CliTransferTest, SendStopsAtALineTheDeviceTookNoBytesOf) {
+    sim.StopFlowAfter("U15");
+    const CliRun run = Cli({"send", "--no-reset", "--quiet", Fixture("short.tsf")});
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("Download stopped: Line     1 could not be written / "
+                                 "the device took no bytes / "))
+        << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains("V1000")) << "no line after the failed one";
+}
+
 TEST_F(CliTransferTest, SendRefusesWhatItCannotSendSafely) {
     struct Case {
         const char* name;
