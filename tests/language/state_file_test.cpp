@@ -89,6 +89,24 @@ TEST(StateFileTest, RoundTripKeepsEveryValueAndDoublesBitForBit) {
     EXPECT_EQ(r.Content.Documents[1].Width, 154);
 }
 
+TEST(StateFileTest, UploadFlagsLieAtTheirOffsetsInTheMoveRecord) {
+    MoveExchangeRecord m;
+    m.UploadDone = 1;
+    m.UploadAnswered = 0;
+    m.UploadedPosition = 0x01020304;
+    const auto bytes = EncodeMoveRecord(m);
+    ASSERT_EQ(bytes.size(), 80u);
+    EXPECT_EQ(bytes[72], 0x04);
+    EXPECT_EQ(bytes[75], 0x01);
+    EXPECT_EQ(bytes[76], 1) << "upload finished";
+    EXPECT_EQ(bytes[77], 0) << "upload answered";
+    std::vector<std::uint8_t> answeredOnly(80, 0);
+    answeredOnly[77] = 1;
+    const MoveExchangeRecord d = DecodeMoveRecord(answeredOnly.data());
+    EXPECT_EQ(d.UploadDone, 0);
+    EXPECT_EQ(d.UploadAnswered, 1);
+}
+
 TEST(StateFileTest, LongNameIsCutTo255Characters) {
     StateFileContent c = TwoDocuments();
     c.Documents[0].FileName = std::string(300, 'x');

@@ -73,7 +73,7 @@ TEST_F(StateTest, RoundTripRestoresLinkMoveSizeTraceAndDocumentsWithCaretAndRect
         a->SetCaretOffset(7);
         a->setGeometry(10, 20, 300, 200);
         b->setGeometry(30, 40, 250, 150);
-        form->MdiArea()->setActiveSubWindow(a);
+        form->MdiArea()->setActiveSubWindow(b); // not the first created
         ASSERT_TRUE(form->close());
     }
     Session session;
@@ -91,13 +91,13 @@ TEST_F(StateTest, RoundTripRestoresLinkMoveSizeTraceAndDocumentsWithCaretAndRect
 
     const auto docs = form->Documents();
     ASSERT_EQ(docs.size(), 2);
-    // Written starting with the active document: a, then b.
-    EXPECT_EQ(docs[0]->FileName, Path("a.TSF"));
-    EXPECT_EQ(docs[0]->Lines(), (std::vector<std::string>{"S200", "V1000"}));
-    EXPECT_EQ(docs[0]->CaretOffset(), 7);
-    EXPECT_EQ(docs[0]->geometry(), QRect(10, 20, 300, 200));
-    EXPECT_EQ(docs[1]->FileName, Path("b.TSF"));
-    EXPECT_EQ(docs[1]->geometry(), QRect(30, 40, 250, 150));
+    // Written starting with the active document: b, then a.
+    EXPECT_EQ(docs[0]->FileName, Path("b.TSF"));
+    EXPECT_EQ(docs[0]->geometry(), QRect(30, 40, 250, 150));
+    EXPECT_EQ(docs[1]->FileName, Path("a.TSF"));
+    EXPECT_EQ(docs[1]->Lines(), (std::vector<std::string>{"S200", "V1000"}));
+    EXPECT_EQ(docs[1]->CaretOffset(), 7);
+    EXPECT_EQ(docs[1]->geometry(), QRect(10, 20, 300, 200));
 }
 
 TEST_F(StateTest, MinimisedWindowsAreStoredWithTheirNormalRectangle) {
