@@ -32,15 +32,27 @@ constexpr std::uint16_t kNoAnswerCode = 4;
 
 } // namespace
 
-void ExecuteActiveWin1Click(CommandContext& context) {
+std::optional<std::vector<std::string>> CheckActiveScript(CommandContext& context,
+                                                          bool reportSuccess) {
     if (!context.activeScriptLines)
-        return;
-    const std::optional<std::vector<std::string>> lines = context.activeScriptLines();
+        return std::nullopt;
+    std::optional<std::vector<std::string>> lines = context.activeScriptLines();
     if (!lines)
-        return; // the trace window or no window is active
-    const ProgramCheckReport report = CheckProgram(*lines, context.session, false);
+        return std::nullopt; // the trace window or no window is active
+    const ProgramCheckReport report = CheckProgram(*lines, context.session, reportSuccess);
     ShowProgramCheckReport(context.op, report);
     if (!report.passed)
+        return std::nullopt;
+    return lines;
+}
+
+void CheckActiveWin1Click(CommandContext& context) {
+    CheckActiveScript(context, true);
+}
+
+void ExecuteActiveWin1Click(CommandContext& context) {
+    const std::optional<std::vector<std::string>> lines = CheckActiveScript(context, false);
+    if (!lines)
         return;
 
     // A download that takes longer than about a second shows its progress and can be
@@ -95,6 +107,7 @@ void Upload1Click(CommandContext& context) {
 }
 
 void RegisterTransferCommands(CommandRegistry& registry, CommandContext& context) {
+    registry.Register("CheckActiveWin1Click", [&context] { CheckActiveWin1Click(context); });
     registry.Register("ExecuteActiveWin1Click", [&context] { ExecuteActiveWin1Click(context); });
     registry.Register("Upload1Click", [&context] { Upload1Click(context); });
 }

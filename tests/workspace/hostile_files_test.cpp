@@ -31,7 +31,7 @@ class HostileFilesTest : public WorkspaceTest {
 protected:
     std::unique_ptr<TMainForm> MakeForm(Session& s) {
         auto f = std::make_unique<TMainForm>(s, op);
-        f->CreateTraceWindow();
+        f->Space().CreateTraceWindow();
         f->resize(700, 500);
         f->show();
         return f;
@@ -103,20 +103,20 @@ TEST_F(HostileFilesTest, ReopenedDocumentsThatAreNotScriptsKeepTheirNames) {
         auto form = MakeForm(session);
         {
             HangGuard guard(std::string("reopening ") + c.name, 30s);
-            form->LoadConfig();
+            form->State().LoadConfig();
         }
         const QStringList expected =
             c.box.isEmpty() ? QStringList{}
                             : QStringList{"Error: Cannot open file " + c.path + ".\r" + c.box};
         EXPECT_EQ(op.boxes(), expected);
-        ASSERT_EQ(form->Documents().size(), 1);
-        TMDIChild* d = form->Documents()[0];
+        ASSERT_EQ(form->Space().Documents().size(), 1);
+        TMDIChild* d = form->Space().Documents()[0];
         EXPECT_EQ(d->FileName, c.path);
         EXPECT_EQ(d->windowTitle(), QFileInfo(c.path).fileName());
         EXPECT_EQ(d->Lines(), c.lines);
         EXPECT_FALSE(d->IsModified());
 
-        ASSERT_TRUE(form->SaveConfig());
+        ASSERT_TRUE(form->State().SaveConfig());
         const StateFileRead saved = SavedState();
         ASSERT_EQ(saved.Content.Documents.size(), 1u);
         EXPECT_EQ(saved.Content.Documents[0].FileName, QFile::encodeName(c.path).toStdString());
@@ -130,13 +130,13 @@ TEST_F(HostileFilesTest, AStateFileThatIsNotAFileIsDamageAndIsNotOverwritten) {
     auto form = MakeForm(session);
     {
         HangGuard guard("reading a FIFO as the state file", 30s);
-        form->LoadConfig();
+        form->State().LoadConfig();
     }
     EXPECT_EQ(op.boxes(), QStringList{"Warning: The state file " + Path(kStateFileName) +
                                       " is damaged; what could not be read keeps its default:\r"
                                       "- it is a FIFO, not a regular file"});
     EXPECT_EQ(EncodeLinkBlock(session.Link), EncodeLinkBlock(LinkSettings{}));
-    EXPECT_TRUE(form->Documents().isEmpty());
+    EXPECT_TRUE(form->Space().Documents().isEmpty());
 
     op.events.clear();
     {
@@ -181,23 +181,25 @@ TEST_F(HostileFilesTest, SizesAndRectanglesAreKeptWithinTheScreenAndSavedSo) {
         op.events.clear();
         Session session;
         auto form = MakeForm(session);
-        form->LoadConfig();
+        form->State().LoadConfig();
         EXPECT_EQ(!op.boxes().isEmpty(), c.warned) << op.boxes().join("\n").toStdString();
         EXPECT_LE(form->width(), screen.width());
         EXPECT_LE(form->height(), screen.height());
-        const QRect client(0, 0, form->ClientWidth(), form->ClientHeight());
-        ASSERT_EQ(form->Documents().size(), 1);
-        EXPECT_TRUE(client.contains(form->Documents()[0]->geometry()))
-            << form->Documents()[0]->geometry().x() << "," << form->Documents()[0]->geometry().y();
-        EXPECT_TRUE(client.contains(form->TraceWin()->geometry()));
+        const QRect client(0, 0, form->Space().ClientWidth(), form->Space().ClientHeight());
+        ASSERT_EQ(form->Space().Documents().size(), 1);
+        EXPECT_TRUE(client.contains(form->Space().Documents()[0]->geometry()))
+            << form->Space().Documents()[0]->geometry().x() << ","
+            << form->Space().Documents()[0]->geometry().y();
+        EXPECT_TRUE(client.contains(form->Space().TraceWin()->geometry()));
 
         // What the next start reads is the clamped placement, with nothing left to warn of.
-        ASSERT_TRUE(form->SaveConfig());
+        ASSERT_TRUE(form->State().SaveConfig());
         const StateFileRead saved = SavedState();
         EXPECT_TRUE(saved.Problems.empty());
         EXPECT_EQ(saved.Content.Width, form->width());
         const WindowRecord& r = saved.Content.Documents.at(0);
-        EXPECT_EQ(QRect(r.Left, r.Top, r.Width, r.Height), form->Documents()[0]->geometry());
+        EXPECT_EQ(QRect(r.Left, r.Top, r.Width, r.Height),
+                  form->Space().Documents()[0]->geometry());
         form->hide();
     }
 }
@@ -211,14 +213,14 @@ TEST_F(HostileFilesTest, OpenAndSaveRefuseWhatIsNotARegularFile) {
     HangGuard guard("opening and saving over FIFOs", 60s);
 
     op.files.push_back(Chosen(Path("fifo.TSF")));
-    form->FileOpenItemClick();
+    form->RunMenuCommand("FileOpenItemClick");
     EXPECT_EQ(op.boxes(), QStringList{"Error: Cannot open file " + Path("fifo.TSF") +
                                       ".\rit is a FIFO, not a regular file"});
-    ASSERT_NE(form->ActiveDocument(), nullptr);
-    EXPECT_EQ(form->ActiveDocument()->FileName, kUntitled);
+    ASSERT_NE(form->Space().ActiveDocument(), nullptr);
+    EXPECT_EQ(form->Space().ActiveDocument()->FileName, kUntitled);
 
     // A document that names the FIFO (as a reopened record does) cannot be saved to it.
-    TMDIChild* d = form->ActiveDocument();
+    TMDIChild* d = form->Space().ActiveDocument();
     d->NewNamedDocument(Path("fifo.TSF"));
     d->Editor->insertPlainText("K");
     op.events.clear();
@@ -240,7 +242,7 @@ TEST_F(HostileFilesTest, OpenAndSaveRefuseWhatIsNotARegularFile) {
     op.events.clear();
     op.files.push_back(Chosen(Path("fifo.TSF")));
     op.answers.push_back(Answer::Yes);
-    EXPECT_FALSE(form->TraceWin()->SaveTraceBuffer1Click());
+    EXPECT_FALSE(form->Space().TraceWin()->SaveTraceBuffer1Click());
     EXPECT_EQ(op.boxes(), QStringList{"Error: Cannot write file " + Path("fifo.TSF") +
                                       ".\rit is a FIFO, not a regular file"});
 }
@@ -256,8 +258,8 @@ TEST_F(HostileFilesTest, ManyDocumentsReopenAndAltXWorksMeanwhile) {
         Session session;
         auto form = MakeForm(session);
         HangGuard guard("reopening 300 documents", 100s);
-        form->LoadConfig();
-        EXPECT_EQ(form->Documents().size(), 300);
+        form->State().LoadConfig();
+        EXPECT_EQ(form->Space().Documents().size(), 300);
         form->hide();
     }
 
@@ -269,10 +271,10 @@ TEST_F(HostileFilesTest, ManyDocumentsReopenAndAltXWorksMeanwhile) {
                        [&] { QTest::keyClick(form.get(), Qt::Key_X, Qt::AltModifier); });
     {
         HangGuard guard("Alt+X during the reopening", 120s);
-        form->LoadConfig();
+        form->State().LoadConfig();
     }
     EXPECT_FALSE(form->isVisible()) << "Alt+X closed the workbench";
-    EXPECT_LT(form->Documents().size(), 2000) << "the reopening stopped at the close";
+    EXPECT_LT(form->Space().Documents().size(), 2000) << "the reopening stopped at the close";
     EXPECT_TRUE(form->IsShutDown());
     const StateFileRead saved = SavedState();
     EXPECT_EQ(saved.Content.Documents.size(), 2000u) << "records not reopened yet are kept";

@@ -252,12 +252,12 @@ TEST_F(MainFormMenusTest, MenuItemsAndButtonsRunTheirRegisteredCommands) {
     for (QMenu* m : form.MainMenus())
         EXPECT_FALSE(m->menuAction()->isEnabled());
     QTest::keyClick(&form, Qt::Key_F5);
-    EXPECT_EQ(form.LayoutMode, 1);
+    EXPECT_EQ(form.Layouts().Mode(), LayoutMode::Tiled);
     form.SetMainMenusEnabled(true);
     for (QMenu* m : form.MainMenus())
         EXPECT_TRUE(m->menuAction()->isEnabled());
     QTest::keyClick(&form, Qt::Key_F5);
-    EXPECT_EQ(form.LayoutMode, 3);
+    EXPECT_EQ(form.Layouts().Mode(), LayoutMode::Maximized);
 }
 
 TEST_F(MainFormMenusTest, TheHiddenSecondShortcutsRunTheSameHandlers) {

@@ -54,18 +54,18 @@ const QRegularExpression kStamp(R"(^\d\d\. \d\d\. \d{4}   \d{1,2}:\d\d$)");
 TEST_F(PrintHelpTest, PrintingADocumentToPdfCarriesTheHeaderOnceAndEveryLine) {
     Write(Path("prog.TSF"), "S200\r\nV1000\r\n");
     op.files.push_back(Chosen(Path("prog.TSF")));
-    form->FileOpenItemClick();
+    form->RunMenuCommand("FileOpenItemClick");
     op.printers.push_back(ToPdf(Path("out.pdf")));
     form->Action("FilePrintItem")->trigger();
 
-    const QStringList buffer = form->PrintBufferLines();
+    const QStringList buffer = form->WorkspaceItems().LastPrint().lines;
     ASSERT_EQ(buffer.size(), 4);
     const QString suffix = "    " + Path("prog.TSF");
     ASSERT_TRUE(buffer[0].endsWith(suffix));
     EXPECT_TRUE(kStamp.match(buffer[0].chopped(suffix.size())).hasMatch())
         << buffer[0].toStdString();
     EXPECT_EQ(buffer.mid(1), (QStringList{"", "S200", "V1000"}));
-    EXPECT_EQ(form->PrintJobTitle(), "ORV Win - " + Path("prog.TSF"));
+    EXPECT_EQ(form->WorkspaceItems().LastPrint().jobTitle, "ORV Win - " + Path("prog.TSF"));
 
     if (QStandardPaths::findExecutable("pdftotext").isEmpty())
         GTEST_SKIP() << "pdftotext is not installed";
@@ -77,13 +77,13 @@ TEST_F(PrintHelpTest, PrintingADocumentToPdfCarriesTheHeaderOnceAndEveryLine) {
 }
 
 TEST_F(PrintHelpTest, LongTextContinuesOnFurtherPagesWithoutRepeatingTheHeader) {
-    form->FileNewItemClick();
+    form->RunMenuCommand("FileNewItemClick");
     std::vector<std::string> lines;
     for (int i = 0; i < 400; ++i)
         lines.push_back(std::string("W").append(std::to_string(i)));
-    form->ActiveDocument()->SetLines(lines);
+    form->Space().ActiveDocument()->SetLines(lines);
     op.printers.push_back(ToPdf(Path("long.pdf")));
-    form->PrintBtnClick();
+    form->RunMenuCommand("PrintBtnClick");
     if (QStandardPaths::findExecutable("pdftotext").isEmpty())
         GTEST_SKIP() << "pdftotext is not installed";
     const QString text = PdfText(Path("long.pdf"));
@@ -94,24 +94,24 @@ TEST_F(PrintHelpTest, LongTextContinuesOnFurtherPagesWithoutRepeatingTheHeader) 
 }
 
 TEST_F(PrintHelpTest, PrintingTheTraceWindowAndNothingElse) {
-    form->SetTraceLine("V1000\t;12:00");
-    form->TraceWin()->Trace1Click();
+    form->Space().AppendTraceLine("V1000\t;12:00");
+    form->Space().TraceWin()->Trace1Click();
     op.printers.push_back([](QPrinter&) { return false; }); // cancelled
-    form->PrintBtnClick();
-    const QStringList buffer = form->PrintBufferLines();
+    form->RunMenuCommand("PrintBtnClick");
+    const QStringList buffer = form->WorkspaceItems().LastPrint().lines;
     ASSERT_EQ(buffer.size(), 3);
     EXPECT_TRUE(buffer[0].startsWith("Trace Window    "));
     EXPECT_TRUE(kStamp.match(buffer[0].mid(16)).hasMatch()) << buffer[0].toStdString();
     EXPECT_EQ(buffer[2], "V1000\t;12:00");
-    EXPECT_EQ(form->PrintJobTitle(), "ORV Win - Trace Window");
+    EXPECT_EQ(form->WorkspaceItems().LastPrint().jobTitle, "ORV Win - Trace Window");
     EXPECT_EQ(op.events.filter("Printer").size(), 1);
 
     // Another kind of child (such as the motion calculator) active: nothing is printed.
-    QMdiSubWindow* other = form->MdiArea()->addSubWindow(new QWidget);
+    QMdiSubWindow* other = form->Space().MdiArea()->addSubWindow(new QWidget);
     other->show();
-    form->MdiArea()->setActiveSubWindow(other);
+    form->Space().MdiArea()->setActiveSubWindow(other);
     op.events.clear();
-    form->PrintBtnClick();
+    form->RunMenuCommand("PrintBtnClick");
     EXPECT_TRUE(op.events.isEmpty());
 }
 
@@ -122,17 +122,17 @@ TEST_F(PrintHelpTest, HelpOpensTopicsAndFallsBackToTheContents) {
     };
     const Case cases[] = {{1, 1}, {10101, 10101}, {10306, 10306}, {99999, 1}, {0, 1}};
     for (const Case& c : cases) {
-        form->ShowHelp(c.context);
-        ASSERT_TRUE(form->HelpViewer());
-        EXPECT_EQ(form->HelpViewer()->CurrentTopic(), c.shown) << c.context;
-        EXPECT_FALSE(form->HelpViewer()->Browser()->toPlainText().isEmpty()) << c.context;
-        EXPECT_EQ(form->HelpViewer()->Browser()->source().toString(),
+        form->Help().ShowHelp(c.context);
+        ASSERT_TRUE(form->Help().HelpViewer());
+        EXPECT_EQ(form->Help().HelpViewer()->CurrentTopic(), c.shown) << c.context;
+        EXPECT_FALSE(form->Help().HelpViewer()->Browser()->toPlainText().isEmpty()) << c.context;
+        EXPECT_EQ(form->Help().HelpViewer()->Browser()->source().toString(),
                   QString("qrc:/help/%1.html").arg(c.shown));
     }
-    form->HelpViewer()->close();
+    form->Help().HelpViewer()->close();
     form->Action("Help2")->trigger();
-    EXPECT_TRUE(form->HelpViewer()->isVisible());
-    EXPECT_EQ(form->HelpViewer()->CurrentTopic(), 1);
+    EXPECT_TRUE(form->Help().HelpViewer()->isVisible());
+    EXPECT_EQ(form->Help().HelpViewer()->CurrentTopic(), 1);
 }
 
 TEST_F(PrintHelpTest, F1OnAHighlightedMenuItemOpensItsTopic) {
@@ -140,8 +140,8 @@ TEST_F(PrintHelpTest, F1OnAHighlightedMenuItemOpensItsTopic) {
     file->popup(QPoint(0, 0));
     file->setActiveAction(form->Action("FileSaveAsItem"));
     QTest::keyClick(file, Qt::Key_F1);
-    ASSERT_TRUE(form->HelpViewer());
-    EXPECT_EQ(form->HelpViewer()->CurrentTopic(), 10105);
+    ASSERT_TRUE(form->Help().HelpViewer());
+    EXPECT_EQ(form->Help().HelpViewer()->CurrentTopic(), 10105);
     EXPECT_FALSE(file->isVisible());
 }
 
@@ -152,8 +152,8 @@ TEST_F(PrintHelpTest, F1InADialogOpensTheTopicOfItsHelpContext) {
     edit->setFocusPolicy(Qt::StrongFocus);
     dialog.show();
     QTest::keyClick(edit, Qt::Key_F1);
-    ASSERT_TRUE(form->HelpViewer());
-    EXPECT_EQ(form->HelpViewer()->CurrentTopic(), 10704);
+    ASSERT_TRUE(form->Help().HelpViewer());
+    EXPECT_EQ(form->Help().HelpViewer()->CurrentTopic(), 10704);
 }
 
 TEST(AboutBoxTest, ShowsProductVersionAndTheUnscrambledLicenceAndTheCredit) {
@@ -188,16 +188,15 @@ TEST_F(StartUpTest, AboutBoxFirstThenTheStateFileThenSerialInit) {
     {
         Session s;
         TMainForm f(s, op);
-        f.CreateTraceWindow();
+        f.Space().CreateTraceWindow();
         f.show();
         ASSERT_TRUE(f.close()); // AutoInit 1 by default
     }
     Session session;
     TMainForm form(session, op);
     QStringList order;
-    form.serialInitHook = [&] {
-        order << "SerialInit visible=" + QString::number(form.isVisible());
-    };
+    QObject::connect(&form.State(), &WorkspaceState::serialInitWanted,
+                     [&] { order << "SerialInit visible=" + QString::number(form.isVisible()); });
     op.events.clear();
     op.dialogs.push_back([&](QDialog& d) {
         order << "About visible=" + QString::number(form.isVisible());
@@ -207,12 +206,12 @@ TEST_F(StartUpTest, AboutBoxFirstThenTheStateFileThenSerialInit) {
     RunStartUp(form, op);
     EXPECT_EQ(order, (QStringList{"About visible=0", "SerialInit visible=1"}));
     EXPECT_EQ(QApplication::applicationDisplayName(), "ORVANT PC Utilities");
-    ASSERT_TRUE(form.TraceWin());
-    EXPECT_EQ(form.TraceWin()->width(), 155);
-    EXPECT_EQ(form.TraceWin()->y(), 1);
-    EXPECT_FALSE(form.TraceWin()->isMinimized());
-    EXPECT_EQ(form.ChildCount(), 1);
-    EXPECT_EQ(form.LayoutMode, 0);
+    ASSERT_TRUE(form.Space().TraceWin());
+    EXPECT_EQ(form.Space().TraceWin()->width(), 155);
+    EXPECT_EQ(form.Space().TraceWin()->y(), 1);
+    EXPECT_FALSE(form.Space().TraceWin()->isMinimized());
+    EXPECT_EQ(form.Space().ChildCount(), 1);
+    EXPECT_EQ(form.Layouts().Mode(), LayoutMode::None);
     form.close();
 }
 
@@ -220,11 +219,11 @@ TEST_F(StartUpTest, WithoutAStateFileNothingIsRestoredAndNoSerialSetupRuns) {
     Session session;
     TMainForm form(session, op);
     bool init = false;
-    form.serialInitHook = [&] { init = true; };
+    QObject::connect(&form.State(), &WorkspaceState::serialInitWanted, [&] { init = true; });
     op.dialogs.push_back([](QDialog&) { return true; });
     RunStartUp(form, op);
     EXPECT_FALSE(init);
-    EXPECT_EQ(form.LayoutMode, 1);
+    EXPECT_EQ(form.Layouts().Mode(), LayoutMode::Tiled);
     EXPECT_EQ(op.events, QStringList{"Dialog: AboutBox"});
     form.close();
 }
