@@ -1,10 +1,10 @@
 #include "commands/tposicion_dlg.h"
 
 #include "link/operator.h"
-#include "link/radio_group.h"
 #include "widgets/dialog_buttons.h"
 #include "widgets/dialog_placement.h"
 #include "widgets/masked_edit.h"
+#include "widgets/radio_group.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

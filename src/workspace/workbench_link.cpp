@@ -1,7 +1,7 @@
 #include "workspace/workbench_link.h"
 
+#include "commands/tset_serial_dlg.h"
 #include "link/operator.h"
-#include "link/set_serial_dlg.h"
 #include "workspace/tmain_form.h"
 #include "workspace/tmdi_child.h"
 #include "workspace/workspace.h"
