@@ -186,9 +186,9 @@ constexpr std::string_view kDetails =
     "Without --table: FILE:LINE: error: MESSAGE for each faulty line, then the text of the\n"
     "check's closing box.\n"
     "Exit status: 0 every file passed, 1 any failed, 2 usage or read error.";
-const CliRegistrar kRegisterCheck{CliCommand{
-    "check", kUsage, &RunCheck, "check script files against the command language", kDetails}};
-
 } // namespace
+
+const CliCommand kCheckCommand{"check", kUsage, &RunCheck,
+                               "check script files against the command language", kDetails};
 
 } // namespace orvant::cli

@@ -169,9 +169,9 @@ const char kSendDetails[] =
     "with --quiet.\n"
     "Exit status: 0 every line sent; 1 no port, no identification, a failed check, a\n"
     "refused line or a failed write; 2 usage or read error.";
-const CliRegistrar kSend({"send", kUsage, &RunSend,
-                          "check a script and download it to the controller", kSendDetails});
-
 } // namespace
+
+const CliCommand kSendCommand{"send", kUsage, &RunSend,
+                              "check a script and download it to the controller", kSendDetails};
 
 } // namespace orvant::cli

@@ -106,9 +106,9 @@ const char kUploadDetails[] =
     "(KEY<TAB>TEXT), or the eight lines of the flag box.\n"
     "Exit status: 0 read; 1 no port, no identification or \"No Answer\" (on standard\n"
     "error); 2 usage error.";
-const CliRegistrar kUpload({"upload", kUsage, &RunUpload, "read a controller register or flag byte",
-                            kUploadDetails});
-
 } // namespace
+
+const CliCommand kUploadCommand{"upload", kUsage, &RunUpload,
+                                "read a controller register or flag byte", kUploadDetails};
 
 } // namespace orvant::cli
