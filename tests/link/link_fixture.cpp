@@ -8,10 +8,6 @@
 
 namespace orvant::test {
 
-void PointChannelAt(int channel, const std::string& path) {
-    ::setenv(("ORVANT_COM" + std::to_string(channel)).c_str(), path.c_str(), 1);
-}
-
 std::vector<std::uint8_t> RawPty::Read(std::size_t expected, double seconds) {
     std::vector<std::uint8_t> out;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -48,13 +44,14 @@ Workbench::Workbench(const MonotonicClock& clock)
 void SimLinkTest::SetUp() {
     std::string error;
     ASSERT_TRUE(sim.Start(&error)) << error;
-    PointChannelAt(1, sim.SlavePath());
+    com1.emplace(1, sim.SlavePath());
     bench = std::make_unique<Workbench>(clock);
 }
 
 void SimLinkTest::TearDown() {
     bench.reset();
     sim.Stop();
+    com1.reset();
 }
 
 void SimLinkTest::OpenLink() {

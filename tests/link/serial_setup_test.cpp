@@ -220,7 +220,7 @@ TEST_F(SimLinkTest, DamagedIndicesOpenWithTheDefaults) {
 }
 
 TEST(SerialSetup, PortThatCannotOpenLeavesTheLinkClosed) {
-    PointChannelAt(2, "/nonexistent/orvant-com2");
+    const ScopedChannel com2(2, "/nonexistent/orvant-com2");
     SteadyClock clock;
     Workbench bench(clock);
     bench.session.Link.ChannelIndex = 1;
