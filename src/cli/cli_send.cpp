@@ -14,6 +14,7 @@
 #include "cli_command.h"
 #include "cli_link.h"
 
+#include "language/command_checker.h"
 #include "language/command_errors.h"
 #include "language/controller_models.h"
 #include "language/download_texts.h"
@@ -127,7 +128,7 @@ int RunSend(int argc, char** argv) {
 
     const ProgramCheckReport report =
         CheckProgram(lines, cli.session, false, [&file](const CheckedLine& line) {
-            if (line.code == 0 || line.code == 5 || line.code == 6)
+            if (PassesProgramCheck(line.code))
                 return;
             std::fprintf(stderr, "%s:%zu: error: %.*s\n", file.c_str(), line.number,
                          static_cast<int>(CommandErrorMessage(line.code).size()),

@@ -4,12 +4,14 @@
 #include "commands/command_registry.h"
 #include "commands/report_boxes.h"
 #include "commands/typed_line.h"
+#include "language/command_checker.h"
 #include "language/controller_models.h"
 #include "language/download_texts.h"
 #include "language/program_checker.h"
 #include "language/readback_texts.h"
 #include "language/session.h"
 #include "link/controller_link.h"
+#include "link/latin1_text.h"
 #include "link/operator.h"
 #include "transfer/program_download.h"
 #include "transfer/register_readback.h"
@@ -21,16 +23,6 @@
 #include <memory>
 
 namespace orvant {
-
-namespace {
-
-QString Latin1(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-constexpr std::uint16_t kNoAnswerCode = 4;
-
-} // namespace
 
 std::optional<std::vector<std::string>> CheckActiveScript(CommandContext& context,
                                                           bool reportSuccess) {
@@ -92,7 +84,7 @@ void Upload1Click(CommandContext& context) {
     const std::optional<std::uint32_t> value =
         ReadRegisters(context.link, item.firstRegister, item.registerCount);
     if (!value) {
-        ShowCommandError(context.op, kNoAnswerCode);
+        ShowCommandError(context.op, kNoAnswer);
         return;
     }
     if (item.display == UploadDisplay::Flags) {
