@@ -1,6 +1,7 @@
 // Printing: the page text of a document and of the trace window, and its pages on a PDF printer.
 
 #include "language/session.h"
+#include "support/run_program.h"
 #include "workspace/help_viewer.h"
 #include "workspace/start_up.h"
 #include "workspace/tabout_box.h"
@@ -20,7 +21,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -43,11 +43,13 @@ protected:
     }
 
     static QString PdfText(const QString& path) {
-        QProcess p;
-        p.start("pdftotext", {"-layout", path, "-"});
-        if (!p.waitForFinished(20000))
-            return {};
-        return QString::fromUtf8(p.readAllStandardOutput());
+        ProgramOptions options;
+        options.timeoutMs = 20000;
+        const ProgramResult r =
+            RunProgram({QStandardPaths::findExecutable("pdftotext").toStdString(), "-layout",
+                        path.toStdString(), "-"},
+                       options);
+        return r.status == 0 ? QString::fromStdString(r.out) : QString();
     }
 };
 
