@@ -1,4 +1,4 @@
-#include "link_fixture.h"
+#include "support/link_fixture.h"
 
 #include <poll.h>
 #include <unistd.h>
