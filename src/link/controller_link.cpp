@@ -23,6 +23,7 @@ constexpr double kSpinSeconds = 0.002;
 ControllerLink::ControllerLink(Session& session, Operator& op, TCommPortDriver& port,
                                const MonotonicClock& clock, QObject* parent)
     : QObject(parent), session_(session), op_(op), port_(port), clock_(clock) {
+    port_.SetClock(clock_);
     connect(&port_, &TCommPortDriver::OnReceiveData, this, &ControllerLink::HandleReceiveData,
             Qt::DirectConnection);
 }

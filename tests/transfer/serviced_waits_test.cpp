@@ -7,6 +7,7 @@
 #include "transfer_fixture.h"
 #include "workspace/trace_view.h"
 #include "workspace/ttrace_win.h"
+#include "workspace/workspace.h"
 
 #include <QAction>
 #include <QApplication>
@@ -99,7 +100,7 @@ TEST_F(ServicedWaitsTest, ClosingTheMainWindowDuringADownloadStopsItBetweenLines
     EXPECT_FALSE(link->Port().IsOpen());
     EXPECT_FALSE(sim.WaitForLogSize(2, 0.8));
     EXPECT_EQ(SimCommands(), std::vector<std::string>{"K"});
-    EXPECT_EQ(form->TraceWin()->Editor->LineCount(), 1u) << "the unsent line is not traced";
+    EXPECT_EQ(form->Space().TraceWin()->Editor->LineCount(), 1u) << "the unsent line is not traced";
     EXPECT_TRUE(op.events.isEmpty()) << op.events.join('|').toStdString();
 }
 
@@ -123,9 +124,10 @@ TEST_F(ServicedWaitsTest, ClosingTheDocumentOfARunningDownloadLeavesItsLinesInta
     session.ModelCode() = 3;
     OpenLink();
     NewDocument({"K", "R"});
-    QTimer::singleShot(150, form.get(), [&] { form->MdiArea()->currentSubWindow()->close(); });
+    QTimer::singleShot(150, form.get(),
+                       [&] { form->Space().MdiArea()->currentSubWindow()->close(); });
     EXPECT_TRUE(Run("ExecuteActiveWin1Click"));
-    EXPECT_EQ(form->ActiveDocument(), nullptr);
+    EXPECT_EQ(form->Space().ActiveDocument(), nullptr);
     ASSERT_TRUE(sim.WaitForLogSize(2, 2.0));
     EXPECT_EQ(SimCommands(), (std::vector<std::string>{"K", "R"}));
 }

@@ -10,6 +10,7 @@
 #include "link/serial_setup.h"
 #include "sim/k2207_simulator.h"
 #include "support/pty_pair.h"
+#include "support/scoped_env.h"
 #include "support/scripted_operator.h"
 
 #include <QCoreApplication>
@@ -20,13 +21,11 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace orvant::test {
-
-// Points the channel COMn (1..6) at `path` for this test process.
-void PointChannelAt(int channel, const std::string& path);
 
 // A clock that only moves when told to, or by itself on every sleep and every round of
 // servicing events (after delivering what is pending).
@@ -110,6 +109,7 @@ protected:
 
     SteadyClock clock;
     sim::K2207Simulator sim;
+    std::optional<ScopedChannel> com1; // COM1 at the simulator while the test runs
     std::unique_ptr<Workbench> bench;
 };
 
