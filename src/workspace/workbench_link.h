@@ -5,6 +5,7 @@
 // as the main window.
 
 #include "commands/command_context.h"
+#include "commands/command_registry.h"
 #include "link/comm_port_driver.h"
 #include "link/controller_link.h"
 #include "link/monotonic_clock.h"
@@ -32,6 +33,7 @@ public:
     CommandContext& Context() { return context_; }
 
 private:
+    CommandRegistry& commands_; // the main window's: asks the link to end a running command
     TCommPortDriver port_;
     SteadyClock clock_;
     ControllerLink link_;
