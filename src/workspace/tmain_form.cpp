@@ -5,6 +5,7 @@
 #include "language/session.h"
 #include "language/state_file.h"
 #include "link/operator.h"
+#include "workspace/child_accelerators.h"
 #include "workspace/file_io.h"
 #include "workspace/help_viewer.h"
 #include "workspace/script_assist.h"
@@ -96,6 +97,7 @@ TMainForm::TMainForm(Session& session, Operator& op, QWidget* parent)
     BuildMenus();
     BuildToolBar();
     BuildStatusBar();
+    new ChildAccelerators(mdiArea_, menuBar(), this); // Alt+letters of the child windows
 
     // Creation: the active-window notification, the open dialog's directory, the panels.
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] { UpdateMenuItems(); });
