@@ -740,6 +740,18 @@ QRect TMainForm::NormalGeometry(const QMdiSubWindow* window) {
     return window->geometry();
 }
 
+int TMainForm::HelpContextAt(const QWidget* widget) const {
+    // Up to the widget's window: a dialog, or this window, in which a child window of the
+    // workspace may carry a topic.
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (const int context = w->property("helpContext").toInt())
+            return context;
+        if (w->isWindow())
+            break;
+    }
+    return 0;
+}
+
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     // A child window that leaves the workspace without another one becoming active (a motion
     // calculator closed by its own button) still changes the child count.
@@ -753,8 +765,19 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         if (window && !window->isMinimized() && !window->isMaximized())
             window->setProperty("restoredGeometry", window->geometry());
     }
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
-        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+    const bool f1 =
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier;
+    // F1 in a window with a topic of its own (a calculator, the trace window) is kept from
+    // the Help item's F1, which opens the contents, and opens that topic as the key arrives.
+    if (f1 && event->type() == QEvent::ShortcutOverride) {
+        if (auto* widget = qobject_cast<QWidget*>(watched); widget && HelpContextAt(widget)) {
+            event->accept();
+            return true;
+        }
+    }
+    if (f1 && event->type() == QEvent::KeyPress) {
         // F1 on a highlighted menu item opens the item's topic.
         if (auto* menu = qobject_cast<QMenu*>(watched)) {
             int context = 0;
@@ -770,18 +793,12 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
         }
-        // F1 in a dialog opens the help context of the nearest control or the dialog.
+        // F1 in a dialog or a child window opens the help context of the nearest control,
+        // the child window or the dialog.
         if (auto* widget = qobject_cast<QWidget*>(watched)) {
-            if (auto* dialog = qobject_cast<QDialog*>(widget->window())) {
-                for (QObject* o = widget; o; o = o->parent()) {
-                    const int context = o->property("helpContext").toInt();
-                    if (context) {
-                        ShowHelp(context);
-                        return true;
-                    }
-                    if (o == dialog)
-                        break;
-                }
+            if (const int context = HelpContextAt(widget)) {
+                ShowHelp(context);
+                return true;
             }
         }
     }

@@ -128,6 +128,9 @@ public:
     QFont TraceFont() const { return traceFont_; }
 
     void ShowHelp(int context);
+    // The help context of the nearest of `widget` and its parents that has one, within its
+    // window; 0 when none has.
+    int HelpContextAt(const QWidget* widget) const;
     THelpViewer* HelpViewer() const { return helpViewer_; }
 
     // Asks every document, writes the state file; false when the shut-down must stop.
