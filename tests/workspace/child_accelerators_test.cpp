@@ -1,7 +1,7 @@
 // The keyboard inside the workspace's child windows: the Alt+letters of a focused child's own
 // captions and buttons reach them before the menu bar and the main window's shortcuts, every
-// other Alt+letter of the main window still reaches it, F10 opens the menu bar, and F1 opens
-// the topic of the window it is pressed in.
+// other Alt+letter of the main window still reaches it, F10 and Alt alone reach the menu bar,
+// and F1 opens the topic of the window it is pressed in.
 
 #include "main_window_keys.h"
 #include "workspace/child_accelerators.h"
@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -163,6 +165,20 @@ TEST_F(ChildAcceleratorsTest, F10OpensTheMenuBarFromAChildAndFromTheMainWindow) 
     }
     form->MdiArea()->setFocus();
     EXPECT_EQ(probe.Press(Qt::Key_F10, Qt::NoModifier), "menu File1");
+}
+
+TEST_F(ChildAcceleratorsTest, AltAloneHighlightsTheFirstMenuFromAChild) {
+    TMDIChild* doc = form->CreateMDIChild();
+    FocusIn(doc, doc->Editor);
+    QTest::keyPress(doc->Editor, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(doc->Editor, Qt::Key_Alt, Qt::NoModifier);
+    EXPECT_EQ(QApplication::focusWidget(), form->menuBar());
+    EXPECT_EQ(form->menuBar()->activeAction(), form->MainMenus()[0]->menuAction());
+    QTest::keyClick(form->menuBar(), Qt::Key_Right);
+    EXPECT_EQ(form->menuBar()->activeAction(), form->MainMenus()[1]->menuAction());
+    QTest::keyClick(form->menuBar(), Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), doc->Editor) << "Esc gives the focus back";
+    EXPECT_TRUE(doc->Editor->toPlainText().isEmpty());
 }
 
 TEST_F(ChildAcceleratorsTest, F1OpensTheTopicOfTheWindowItIsPressedIn) {
