@@ -140,6 +140,8 @@ bool ChildAccelerators::IsAccelerator(const QKeyEvent& key) {
 }
 
 void ChildAccelerators::OpenMenuBar() {
+    if (!menuBar_)
+        return;
     for (QAction* menu : menuBar_->actions()) {
         if (menu->isVisible() && menu->isEnabled() && !menu->isSeparator()) {
             menuBar_->setActiveAction(menu);
@@ -153,7 +155,7 @@ bool ChildAccelerators::eventFilter(QObject* watched, QEvent* event) {
     // taking it there keeps the menu bar and the main window's shortcuts from seeing it, and
     // the key then comes as a KeyPress, where it is given to the carrying control.
     const QEvent::Type type = event->type();
-    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
+    if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress) || !area_ || !menuBar_)
         return QObject::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget)

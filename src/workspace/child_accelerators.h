@@ -7,10 +7,12 @@
 // not carry reaches the menus and shortcuts as before, and F10 opens the menu bar from
 // anywhere in the main window.
 //
-// One object serves every child window, present and future: it watches the keys on their
-// way to the focused control, so a new kind of child window needs nothing of its own.
+// One object, installed by the workspace, serves every child window, present and future: it
+// watches the keys on their way to the focused control, so a new kind of child window needs
+// nothing of its own.
 
 #include <QObject>
+#include <QPointer>
 
 class QKeyEvent;
 class QMdiArea;
@@ -24,7 +26,7 @@ class ChildAccelerators : public QObject {
     Q_OBJECT
 public:
     // Watches the keys of the application for the children of `area`; F10 opens `menuBar`.
-    // Owned by `parent` (the main window).
+    // Owned by `parent` (the workspace).
     ChildAccelerators(QMdiArea* area, QMenuBar* menuBar, QObject* parent);
     ~ChildAccelerators() override;
 
@@ -48,8 +50,8 @@ private:
     // An Alt+letter or Alt+digit, without further modifiers.
     static bool IsAccelerator(const QKeyEvent& key);
 
-    QMdiArea* area_;
-    QMenuBar* menuBar_;
+    QPointer<QMdiArea> area_;
+    QPointer<QMenuBar> menuBar_;
 };
 
 } // namespace orvant

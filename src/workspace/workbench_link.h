@@ -32,7 +32,6 @@ public:
     CommandContext& Context() { return context_; }
 
 private:
-    TMainForm& form_;
     TCommPortDriver port_;
     SteadyClock clock_;
     ControllerLink link_;

@@ -3,10 +3,12 @@
 
 #include "realmove/trealmove_dlg.h"
 #include "workbench_fixture.h"
+#include "workspace/help_router.h"
 #include "workspace/help_viewer.h"
 #include "workspace/tmdi_child.h"
 #include "workspace/trace_view.h"
 #include "workspace/ttrace_win.h"
+#include "workspace/workspace.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,7 +52,7 @@ protected:
         if (!focus)
             return -1;
         QTest::keyClick(focus, Qt::Key_F1);
-        THelpViewer* viewer = form->HelpViewer();
+        THelpViewer* viewer = form->Help().HelpViewer();
         if (!viewer || !viewer->isVisible())
             return 0;
         const int topic = viewer->CurrentTopic();
@@ -71,16 +73,16 @@ protected:
 };
 
 TEST_F(WindowHelpTest, F1OpensTheTopicOfTheWindowItIsPressedIn) {
-    TMDIChild* doc = form->CreateMDIChild();
+    TMDIChild* doc = form->Space().CreateMDIChild();
     doc->Editor->setFocus();
     EXPECT_EQ(F1Topic(), 1) << "a document: the contents";
 
-    form->TraceWin()->Editor->setFocus();
-    form->MdiArea()->setActiveSubWindow(form->TraceWin());
+    form->Space().TraceWin()->Editor->setFocus();
+    form->Space().MdiArea()->setActiveSubWindow(form->Space().TraceWin());
     EXPECT_EQ(F1Topic(), 10306) << "the trace window";
 
     form->Action("MotionCalculator1")->trigger();
-    QMdiSubWindow* calculator = form->MdiArea()->activeSubWindow();
+    QMdiSubWindow* calculator = form->Space().MdiArea()->activeSubWindow();
     ASSERT_TRUE(calculator);
     ASSERT_EQ(calculator->windowTitle(), "Motion Calculator");
     ASSERT_TRUE(calculator->isAncestorOf(QApplication::focusWidget()));
@@ -98,7 +100,7 @@ TEST_F(WindowHelpTest, F1OpensTheTopicOfTheWindowItIsPressedIn) {
     EXPECT_EQ(velocityTopic, 10603) << "a command dialog: its own topic";
 
     Activate(form.get());
-    form->MdiArea()->setFocus();
+    form->Space().MdiArea()->setFocus();
     EXPECT_EQ(F1Topic(), 1) << "the main window: the contents";
 }
 

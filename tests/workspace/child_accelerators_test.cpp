@@ -1,14 +1,14 @@
 // The keyboard inside the workspace's child windows: the Alt+letters of a focused child's own
 // captions and buttons reach them before the menu bar and the main window's shortcuts, every
-// other Alt+letter of the main window still reaches it, F10 and Alt alone reach the menu bar,
-// and F1 opens the topic of the window it is pressed in.
+// other Alt+letter of the main window still reaches it, and F10 and Alt alone reach the menu
+// bar.
 
 #include "main_window_keys.h"
 #include "workspace/child_accelerators.h"
-#include "workspace/help_viewer.h"
 #include "workspace/tmdi_child.h"
 #include "workspace/trace_view.h"
 #include "workspace/ttrace_win.h"
+#include "workspace/workspace.h"
 #include "workspace_fixture.h"
 
 #include <QGroupBox>
@@ -36,7 +36,7 @@ protected:
 
     // Activates `child` and gives the focus to `widget` in it.
     void FocusIn(QMdiSubWindow* child, QWidget* widget) {
-        form->MdiArea()->setActiveSubWindow(child);
+        form->Space().MdiArea()->setActiveSubWindow(child);
         widget->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), widget);
     }
@@ -45,28 +45,28 @@ protected:
         auto* child = new QMdiSubWindow;
         child->setObjectName(name);
         child->setWidget(body);
-        form->MdiArea()->addSubWindow(child);
+        form->Space().MdiArea()->addSubWindow(child);
         child->show();
         return child;
     }
 };
 
 TEST_F(ChildAcceleratorsTest, TheTraceWindowAndADocumentCarryNoLetterSoTheMainWindowGetsThemAll) {
-    TTraceWin* trace = form->TraceWin();
+    TTraceWin* trace = form->Space().TraceWin();
     EXPECT_TRUE(ChildAccelerators::Carriers(trace, Qt::Key_T).isEmpty());
     ExpectUncarriedKeysReachTheMainWindow(*form, trace, trace->Editor);
 
-    TMDIChild* doc = form->CreateMDIChild();
+    TMDIChild* doc = form->Space().CreateMDIChild();
     ExpectUncarriedKeysReachTheMainWindow(*form, doc, doc->Editor);
 }
 
 TEST_F(ChildAcceleratorsTest, WithADocumentFocusedAltTStillShowsTheTraceWindow) {
-    TMDIChild* doc = form->CreateMDIChild();
-    form->TraceWin()->showMinimized();
+    TMDIChild* doc = form->Space().CreateMDIChild();
+    form->Space().TraceWin()->showMinimized();
     FocusIn(doc, doc->Editor);
     QTest::keyClick(doc->Editor, Qt::Key_T, Qt::AltModifier);
-    EXPECT_FALSE(form->TraceWin()->isMinimized());
-    EXPECT_EQ(form->MdiArea()->activeSubWindow(), form->TraceWin());
+    EXPECT_FALSE(form->Space().TraceWin()->isMinimized());
+    EXPECT_EQ(form->Space().MdiArea()->activeSubWindow(), form->Space().TraceWin());
     EXPECT_TRUE(doc->Editor->toPlainText().isEmpty()) << "the key typed nothing";
 }
 
@@ -155,20 +155,20 @@ TEST_F(ChildAcceleratorsTest, ShiftOrControlWithTheLetterIsNoAccelerator) {
 }
 
 TEST_F(ChildAcceleratorsTest, F10OpensTheMenuBarFromAChildAndFromTheMainWindow) {
-    TMDIChild* doc = form->CreateMDIChild();
+    TMDIChild* doc = form->Space().CreateMDIChild();
     MainWindowKeyProbe probe(*form);
-    for (QWidget* focus :
-         {static_cast<QWidget*>(doc->Editor), static_cast<QWidget*>(form->TraceWin()->Editor)}) {
+    for (QWidget* focus : {static_cast<QWidget*>(doc->Editor),
+                           static_cast<QWidget*>(form->Space().TraceWin()->Editor)}) {
         SCOPED_TRACE(focus->objectName().toStdString());
         focus->setFocus();
         EXPECT_EQ(probe.Press(Qt::Key_F10, Qt::NoModifier), "menu File1");
     }
-    form->MdiArea()->setFocus();
+    form->Space().MdiArea()->setFocus();
     EXPECT_EQ(probe.Press(Qt::Key_F10, Qt::NoModifier), "menu File1");
 }
 
 TEST_F(ChildAcceleratorsTest, AltAloneHighlightsTheFirstMenuFromAChild) {
-    TMDIChild* doc = form->CreateMDIChild();
+    TMDIChild* doc = form->Space().CreateMDIChild();
     FocusIn(doc, doc->Editor);
     QTest::keyPress(doc->Editor, Qt::Key_Alt, Qt::AltModifier);
     QTest::keyRelease(doc->Editor, Qt::Key_Alt, Qt::NoModifier);
@@ -179,36 +179,6 @@ TEST_F(ChildAcceleratorsTest, AltAloneHighlightsTheFirstMenuFromAChild) {
     QTest::keyClick(form->menuBar(), Qt::Key_Escape);
     EXPECT_EQ(QApplication::focusWidget(), doc->Editor) << "Esc gives the focus back";
     EXPECT_TRUE(doc->Editor->toPlainText().isEmpty());
-}
-
-TEST_F(ChildAcceleratorsTest, F1OpensTheTopicOfTheWindowItIsPressedIn) {
-    TMDIChild* doc = form->CreateMDIChild();
-    auto* body = new QLineEdit;
-    body->setObjectName("Body");
-    QMdiSubWindow* own = AddChild(body, "OwnTopic");
-    own->setProperty("helpContext", 10705);
-    const struct {
-        const char* name;
-        QMdiSubWindow* child;
-        QWidget* focus;
-        int topic;
-    } cases[] = {
-        {"trace window", form->TraceWin(), form->TraceWin()->Editor, 10306},
-        {"document: the contents", doc, doc->Editor, 1},
-        {"a child window with a topic of its own", own, body, 10705},
-        {"the trace window again", form->TraceWin(), form->TraceWin()->Editor, 10306},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        FocusIn(c.child, c.focus);
-        QTest::keyClick(c.focus, Qt::Key_F1);
-        ASSERT_TRUE(form->HelpViewer());
-        EXPECT_TRUE(form->HelpViewer()->isVisible());
-        EXPECT_EQ(form->HelpViewer()->CurrentTopic(), c.topic);
-        form->HelpViewer()->close();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    }
 }
 
 } // namespace

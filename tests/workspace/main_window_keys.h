@@ -6,6 +6,7 @@
 
 #include "workspace/child_accelerators.h"
 #include "workspace/tmain_form.h"
+#include "workspace/workspace.h"
 
 #include <QAction>
 #include <QApplication>
@@ -123,7 +124,7 @@ inline void ExpectUncarriedKeysReachTheMainWindow(TMainForm& form, QMdiSubWindow
         SCOPED_TRACE(k.target.toStdString());
         if (!ChildAccelerators::Carriers(child, k.key).isEmpty())
             continue;
-        form.MdiArea()->setActiveSubWindow(child);
+        form.Space().MdiArea()->setActiveSubWindow(child);
         focus->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), focus);
         EXPECT_EQ(probe.Press(k.key), k.target);
