@@ -26,8 +26,8 @@ TEST_F(ImmediateCommandsTest, EachMenuItemSendsItsFixedLineWithoutADialog) {
     EXPECT_EQ(ImmediateCommands().size(), std::size(kLines));
     for (const auto& c : kLines) {
         SCOPED_TRACE(c.handler);
-        Choose(c.handler);
-        EXPECT_EQ(Wire(1), std::vector<std::string>{c.line});
+        Run(c.handler);
+        EXPECT_EQ(Sent(1), std::vector<std::string>{c.line});
     }
     EXPECT_TRUE(op.events.isEmpty()) << op.events.join('|').toStdString();
 }
@@ -38,7 +38,7 @@ TEST_F(ImmediateCommandsTest, ShortcutsKillRunAndReset) {
     QTest::keyClick(form.get(), Qt::Key_F12);
     QTest::keyClick(form.get(), Qt::Key_F9);
     QTest::keyClick(form.get(), Qt::Key_F2, Qt::ControlModifier);
-    EXPECT_EQ(Wire(3), (std::vector<std::string>{"K", "R", "\\"}));
+    EXPECT_EQ(Sent(3), (std::vector<std::string>{"K", "R", "\\"}));
 }
 
 } // namespace

@@ -31,7 +31,7 @@ TEST_F(PositionCommandsTest, WithoutMicrostepsOrResolutionAllFourRefuse) {
              {"Equal1Click", "Backward1Click", "Forward1Click", "GoAbsolute1Click"}) {
             SCOPED_TRACE(handler);
             op.events.clear();
-            Choose(handler);
+            Run(handler);
             EXPECT_EQ(op.events,
                       QStringList{"Error: Not init value of MICROSTEPS or MOTOR RESOLUTION"});
         }
@@ -40,15 +40,15 @@ TEST_F(PositionCommandsTest, WithoutMicrostepsOrResolutionAllFourRefuse) {
 }
 
 TEST_F(PositionCommandsTest, MicrostepsThatAreNoWholeStepNameTheNearestOne) {
-    op.dialogs.push_back(Position(2, "40"));
-    op.dialogs.push_back(Position(2, "24"));
-    op.dialogs.push_back(Position(2, "48"));
-    Choose("Forward1Click");
+    NextStep(Position(2, "40"));
+    NextStep(Position(2, "24"));
+    NextStep(Position(2, "48"));
+    Run("Forward1Click");
     const QString named =
         "Error: Entered Number is not integer multiply of user step !\rNejblizsi cislo je 32";
     EXPECT_EQ(op.boxes(), (QStringList{named, named}));
     EXPECT_EQ(op.events.count("Dialog still open: TPosicionDlg"), 2);
-    EXPECT_EQ(Wire(1), std::vector<std::string>{"F48"});
+    EXPECT_EQ(Sent(1), std::vector<std::string>{"F48"});
 }
 
 TEST_F(PositionCommandsTest, EachKindSendsMicrosteps) {
@@ -67,34 +67,34 @@ TEST_F(PositionCommandsTest, EachKindSendsMicrosteps) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.line);
         Record().M = c.m;
-        op.dialogs.push_back(Position(c.kind, c.text));
-        Choose(c.handler);
-        EXPECT_EQ(Wire(1), std::vector<std::string>{c.line});
+        NextStep(Position(c.kind, c.text));
+        Run(c.handler);
+        EXPECT_EQ(Sent(1), std::vector<std::string>{c.line});
     }
     EXPECT_TRUE(op.boxes().isEmpty()) << op.events.join('|').toStdString();
 }
 
 TEST_F(PositionCommandsTest, KindAndTextAreSharedByTheFourCommands) {
-    op.dialogs.push_back(Position(1, "100"));
-    Choose("Forward1Click");
-    EXPECT_EQ(Wire(1), std::vector<std::string>{"F1600"});
+    NextStep(Position(1, "100"));
+    Run("Forward1Click");
+    EXPECT_EQ(Sent(1), std::vector<std::string>{"F1600"});
     int kind = -1;
     QString text, title;
-    op.dialogs.push_back([&](QDialog& d) {
+    NextStep([&](QDialog& d) {
         kind = d.findChild<RadioGroup*>("Radio")->currentIndex();
         text = d.findChild<MaskedEdit*>("Edit")->text();
         title = d.windowTitle();
         EXPECT_EQ(d.focusWidget(), d.findChild<MaskedEdit*>("Edit")->lineEdit());
         return ScriptedOperator::press(false)(d);
     });
-    Choose("Equal1Click");
+    Run("Equal1Click");
     EXPECT_EQ(kind, 1);
     EXPECT_EQ(text, "100     ");
     EXPECT_EQ(title, "  Equal Dialog");
 }
 
 TEST_F(PositionCommandsTest, TheRangeTextFollowsTheSelection) {
-    op.dialogs.push_back([](QDialog& d) {
+    NextStep([](QDialog& d) {
         auto* radio = d.findChild<RadioGroup*>("Radio");
         auto* range = d.findChild<QLabel*>("Range");
         EXPECT_EQ(radio->currentIndex(), 2) << "microsteps at first";
@@ -106,16 +106,16 @@ TEST_F(PositionCommandsTest, TheRangeTextFollowsTheSelection) {
         EXPECT_EQ(range->text(), "(1 to 1000000)");
         return ScriptedOperator::press(false)(d);
     });
-    Choose("Backward1Click");
+    Run("Backward1Click");
     EXPECT_EQ(session.PositionChoice, 1) << "the kind is kept on Cancel too";
 }
 
 TEST_F(PositionCommandsTest, ACloseCheckRefusalKeepsTheDialogOpen) {
     Record().R = 1000;
-    op.dialogs.push_back(Position(0, "99999999"));
-    op.dialogs.push_back(Position(2, ""));
-    op.dialogs.push_back(ScriptedOperator::press(false));
-    Choose("Forward1Click");
+    NextStep(Position(0, "99999999"));
+    NextStep(Position(2, ""));
+    NextStep(ScriptedOperator::press(false));
+    Run("Forward1Click");
     // 99999999 revolutions of 64000 microsteps do not fit in 32 bits: refused, never wrapped.
     EXPECT_EQ(op.boxes(),
               (QStringList{"Error: Entered number not OK ", "Error: Entered number not OK "}));
@@ -124,15 +124,15 @@ TEST_F(PositionCommandsTest, ACloseCheckRefusalKeepsTheDialogOpen) {
 }
 
 TEST_F(PositionCommandsTest, ALineTheCheckerRefusesBringsTheDialogBack) {
-    op.dialogs.push_back(Position(0, "2000")); // 25600000 microsteps: above 16000000
+    NextStep(Position(0, "2000")); // 25600000 microsteps: above 16000000
     int kind = -1;
     QString text;
-    op.dialogs.push_back([&](QDialog& d) {
+    NextStep([&](QDialog& d) {
         kind = d.findChild<RadioGroup*>("Radio")->currentIndex();
         text = d.findChild<MaskedEdit*>("Edit")->text();
         return ScriptedOperator::press(false)(d);
     });
-    Choose("GoAbsolute1Click");
+    Run("GoAbsolute1Click");
     EXPECT_EQ(op.boxes(), QStringList{"Error: Number Out Of Range"});
     EXPECT_EQ(kind, 0);
     EXPECT_EQ(text, "2000    ");
@@ -140,7 +140,7 @@ TEST_F(PositionCommandsTest, ALineTheCheckerRefusesBringsTheDialogBack) {
 }
 
 TEST_F(PositionCommandsTest, KeyboardAloneTypesAndSends) {
-    op.dialogs.push_back([](QDialog& d) {
+    NextStep([](QDialog& d) {
         QApplication::setActiveWindow(&d);
         EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
         QTest::keyClick(&d, Qt::Key_S, Qt::AltModifier);
@@ -153,8 +153,8 @@ TEST_F(PositionCommandsTest, KeyboardAloneTypesAndSends) {
         QTest::keyClick(entry, Qt::Key_Enter);
         return d.result() == QDialog::Accepted;
     });
-    Choose("Forward1Click");
-    EXPECT_EQ(Wire(1), std::vector<std::string>{"F64"});
+    Run("Forward1Click");
+    EXPECT_EQ(Sent(1), std::vector<std::string>{"F64"});
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 // Program and In-Out choice dialogs, from the menu handler to the bytes at the controller.
 
-#include "command_flow_fixture.h"
+#include "commands_fixture.h"
 #include "language/session.h"
 
 namespace orvant::test {
 namespace {
 
-using StructureCommands = CommandFlowTest;
+using StructureCommands = CommandsTest;
 
 struct ChoiceCase {
     const char* name;
@@ -117,7 +117,6 @@ const ChoiceCase kChoiceCases[] = {
 };
 
 TEST_F(StructureCommands, ChoiceDialogsSendTheLineOfTheChosenItems) {
-    std::vector<std::string> expected;
     for (const ChoiceCase& c : kChoiceCases) {
         SCOPED_TRACE(c.name);
         NextStep([&c](QDialog& dialog) {
@@ -128,10 +127,9 @@ TEST_F(StructureCommands, ChoiceDialogsSendTheLineOfTheChosenItems) {
             return ScriptedOperator::pressButton(dialog, true);
         });
         Run(c.handler);
-        expected.push_back(c.line);
-        EXPECT_EQ(Sent(expected.size()), expected);
+        EXPECT_EQ(Sent(1), std::vector<std::string>{c.line});
     }
-    EXPECT_TRUE(bench->op.boxes().isEmpty());
+    EXPECT_TRUE(op.boxes().isEmpty());
 }
 
 TEST_F(StructureCommands, CancelSendsNothing) {
@@ -140,9 +138,9 @@ TEST_F(StructureCommands, CancelSendsNothing) {
         Next(c.choice, false);
         Run(c.handler);
     }
-    EXPECT_TRUE(Sent(0).empty());
-    EXPECT_EQ(bench->session.LabelCounter, 0);
-    EXPECT_EQ(bench->session.UserFlags, (std::array<std::uint8_t, 8>{}));
+    EXPECT_TRUE(NothingSent());
+    EXPECT_EQ(session.LabelCounter, 0);
+    EXPECT_EQ(session.UserFlags, (std::array<std::uint8_t, 8>{}));
 }
 
 TEST_F(StructureCommands, LabelCounterProposesTheNextLabelAndStaysAtFifteen) {
@@ -170,9 +168,8 @@ TEST_F(StructureCommands, LabelCounterProposesTheNextLabelAndStaysAtFifteen) {
     NextStep(confirm);
     Run("AddressLabelClick");
     EXPECT_EQ(proposed, (std::vector<int>{0, 1, 2, 5, 14, 14}));
-    EXPECT_EQ(Sent(8),
-              (std::vector<std::string>{"@1", "@2", "@3", "@5", "@6", "@15", "@15", "@15"}));
-    EXPECT_EQ(bench->session.LabelCounter, 15);
+    EXPECT_EQ(Sent(5), (std::vector<std::string>{"@5", "@6", "@15", "@15", "@15"}));
+    EXPECT_EQ(session.LabelCounter, 15);
 }
 
 TEST_F(StructureCommands, UserFlagsAllSendsEightLinesAndRemembersTheStates) {
@@ -189,13 +186,13 @@ TEST_F(StructureCommands, UserFlagsAllSendsEightLinesAndRemembersTheStates) {
     });
     Run("UserFlagsAll1Click");
     EXPECT_EQ(shown, (std::vector<int>{0, 0, 0, 1, 0, 0, 0, 0}));
-    EXPECT_EQ(Sent(8).size(), 8u) << "Cancel sends nothing";
+    EXPECT_TRUE(NothingSent()) << "Cancel sends nothing";
 }
 
 TEST_F(StructureCommands, UserFlagsStoresTheStateButAlwaysOpensOnFlag80Off) {
     Next({{"RadioGroup1", 5}, {"RadioGroup2", 1}});
     Run("UserFlags1Click");
-    EXPECT_EQ(bench->session.UserFlags[5], 1);
+    EXPECT_EQ(session.UserFlags[5], 1);
     NextStep([](QDialog& dialog) {
         EXPECT_EQ(SelectedItem(dialog, "RadioGroup1"), 0);
         EXPECT_EQ(SelectedItem(dialog, "RadioGroup2"), 0);

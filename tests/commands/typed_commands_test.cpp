@@ -1,7 +1,7 @@
 // The typed dialogs (Loop, If, Wait, Whole C) and Motor Resolution: checked lines, refusals
 // that bring the same dialog back with the text kept, and the motor resolution setting.
 
-#include "command_flow_fixture.h"
+#include "commands_fixture.h"
 #include "language/session.h"
 
 #include <QAbstractButton>
@@ -11,7 +11,7 @@
 namespace orvant::test {
 namespace {
 
-using TypedCommands = CommandFlowTest;
+using TypedCommands = CommandsTest;
 
 QString FieldText(QDialog& dialog, const char* name) {
     QObject* field = dialog.findChild<QObject*>(name);
@@ -33,7 +33,6 @@ TEST_F(TypedCommands, TypedDialogsSendThePrefixAndTheCheckedText) {
         {"wait empty", "Wait1Click", "   Wait Dialog", "        ", "", "W"},
         {"if", "If1Click", "    IF Command", "     ", "12h05", "I12H05"},
     };
-    std::vector<std::string> expected;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         NextStep([&c](QDialog& dialog) {
@@ -43,10 +42,9 @@ TEST_F(TypedCommands, TypedDialogsSendThePrefixAndTheCheckedText) {
             return ScriptedOperator::pressButton(dialog, true);
         });
         Run(c.handler);
-        expected.push_back(c.line);
-        EXPECT_EQ(Sent(expected.size()), expected);
+        EXPECT_EQ(Sent(1), std::vector<std::string>{c.line});
     }
-    EXPECT_TRUE(bench->op.boxes().isEmpty());
+    EXPECT_TRUE(op.boxes().isEmpty());
 }
 
 TEST_F(TypedCommands, RefusedLoopShowsTheErrorAndTheSameDialogWithTheText) {
@@ -57,8 +55,8 @@ TEST_F(TypedCommands, RefusedLoopShowsTheErrorAndTheSameDialogWithTheText) {
         return ScriptedOperator::pressButton(dialog, true);
     });
     Run("LoopClick");
-    EXPECT_EQ(bench->op.events, (QStringList{"Dialog: TLoopDlg", "Sound: CriticalStop",
-                                             "Error: Number Out Of Range", "Dialog: TLoopDlg"}));
+    EXPECT_EQ(op.events, (QStringList{"Dialog: TLoopDlg", "Sound: CriticalStop",
+                                      "Error: Number Out Of Range", "Dialog: TLoopDlg"}));
     EXPECT_EQ(Sent(1), (std::vector<std::string>{"L255"}));
 }
 
@@ -74,18 +72,18 @@ TEST_F(TypedCommands, IncompleteIfIsRefusedByTheFieldBeforeTheDialogCloses) {
     });
     Run("If1Click");
     EXPECT_TRUE(hint.contains("five characters")) << hint.toStdString();
-    EXPECT_EQ(bench->op.events,
+    EXPECT_EQ(op.events,
               (QStringList{"Dialog: TIfCmdDlg", "Sound: Default", "Dialog still open: TIfCmdDlg"}));
-    EXPECT_TRUE(Sent(0).empty());
+    EXPECT_TRUE(NothingSent());
 }
 
 TEST_F(TypedCommands, IfLabelBeyondTheModelIsRefusedByTheChecker) {
-    bench->session.ModelCode() = 1; // K2207A: labels up to 15
+    session.ModelCode() = 1; // K2207A: labels up to 15
     Next({{"MaskEdit1", QString("12L16")}});
     Next({}, false);
     Run("If1Click");
-    EXPECT_EQ(bench->op.boxes(), QStringList{"Error: Number Out Of Range"});
-    EXPECT_TRUE(Sent(0).empty());
+    EXPECT_EQ(op.boxes(), QStringList{"Error: Number Out Of Range"});
+    EXPECT_TRUE(NothingSent());
 }
 
 TEST_F(TypedCommands, WholeCommandStaysOpenWithTheTypedTextSelected) {
@@ -105,14 +103,14 @@ TEST_F(TypedCommands, WholeCommandStaysOpenWithTheTypedTextSelected) {
     });
     Run("WholeC1Click");
     EXPECT_EQ(Sent(2), (std::vector<std::string>{"V1500", "XA"}));
-    EXPECT_EQ(bench->op.boxes(), QStringList{"Error: Command unknown"});
-    EXPECT_EQ(bench->session.CurrentAddress, 10);
-    EXPECT_TRUE(summary.startsWith("X=A;  ")) << summary.toStdString();
+    EXPECT_EQ(op.boxes(), QStringList{"Error: Command unknown"});
+    EXPECT_EQ(session.CurrentAddress, 10);
+    EXPECT_TRUE(Summary().startsWith("X=A;  ")) << Summary().toStdString();
     EXPECT_EQ(summaries, 3) << "after each accepted line";
 }
 
 TEST_F(TypedCommands, MotorResolutionSetsTheResolutionAndSendsNothing) {
-    Session& s = bench->session;
+    Session& s = session;
     NextStep([](QDialog& dialog) {
         EXPECT_EQ(dialog.objectName(), "TOneNumInputDlg");
         EXPECT_EQ(dialog.windowTitle(), "Motor Resolution");
@@ -125,7 +123,7 @@ TEST_F(TypedCommands, MotorResolutionSetsTheResolutionAndSendsNothing) {
     Run("MotorResolution1Click");
     EXPECT_EQ(s.Records[0].R, 400);
     EXPECT_EQ(s.CurrentRecord().R, 400);
-    EXPECT_TRUE(summary.endsWith("R=400;  ")) << summary.toStdString();
+    EXPECT_TRUE(Summary().endsWith("R=400;  ")) << Summary().toStdString();
     NextStep([](QDialog& dialog) {
         EXPECT_EQ(FieldText(dialog, "MaskEdit1"), "400");
         return ScriptedOperator::pressButton(dialog, false);
@@ -141,8 +139,8 @@ TEST_F(TypedCommands, MotorResolutionSetsTheResolutionAndSendsNothing) {
     Run("GoAbsolute1Click");
     EXPECT_TRUE(items.contains("Num. of revolutions ( 400 full steps per revolution)"))
         << items.join("|").toStdString();
-    EXPECT_TRUE(Sent(0).empty());
-    EXPECT_TRUE(bench->op.boxes().isEmpty());
+    EXPECT_TRUE(NothingSent());
+    EXPECT_TRUE(op.boxes().isEmpty());
 }
 
 TEST_F(TypedCommands, MotorResolutionWithoutASizeIsRefusedAndAskedAgain) {
@@ -155,10 +153,10 @@ TEST_F(TypedCommands, MotorResolutionWithoutASizeIsRefusedAndAskedAgain) {
         return ScriptedOperator::pressButton(dialog, true);
     });
     Run("MotorResolution1Click");
-    EXPECT_EQ(bench->op.boxes(), (QStringList{"Error: Number Out Of Range", "Error: Syntax Error",
-                                              "Error: Number Out Of Range"}));
-    EXPECT_EQ(bench->session.CurrentRecord().R, 10);
-    EXPECT_TRUE(Sent(0).empty());
+    EXPECT_EQ(op.boxes(), (QStringList{"Error: Number Out Of Range", "Error: Syntax Error",
+                                       "Error: Number Out Of Range"}));
+    EXPECT_EQ(session.CurrentRecord().R, 10);
+    EXPECT_TRUE(NothingSent());
 }
 
 } // namespace
