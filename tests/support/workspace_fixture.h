@@ -6,6 +6,7 @@
 #include "support/scripted_operator.h"
 #include "workspace/help_router.h"
 #include "workspace/tmain_form.h"
+#include "workspace/tmdi_child.h"
 #include "workspace/window_layouts.h"
 #include "workspace/workspace.h"
 #include "workspace/workspace_commands.h"
@@ -14,6 +15,8 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QMdiSubWindow>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -84,6 +87,16 @@ protected:
         form.reset();
         WorkspaceTest::TearDown();
     }
+
+    // Opens `name` (written with `content` first) through File > Open; the new document.
+    TMDIChild* Open(const QString& name, const QByteArray& content = "K\r\n") {
+        Write(Path(name), content);
+        op.files.push_back(Chosen(Path(name)));
+        form->RunMenuCommand("FileOpenItemClick");
+        return form->Space().ActiveDocument();
+    }
+
+    static QRect Rect(QMdiSubWindow* w) { return w->geometry(); }
 
     Session session;
     std::unique_ptr<TMainForm> form;

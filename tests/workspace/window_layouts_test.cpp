@@ -18,17 +18,7 @@
 namespace orvant::test {
 namespace {
 
-class WindowLayoutsTest : public MainFormFixture {
-protected:
-    TMDIChild* Open(const QString& name, const QByteArray& content = "K\r\n") {
-        Write(Path(name), content);
-        op.files.push_back(Chosen(Path(name)));
-        form->RunMenuCommand("FileOpenItemClick");
-        return form->Space().ActiveDocument();
-    }
-
-    QRect Rect(QMdiSubWindow* w) const { return w->geometry(); }
-};
+class WindowLayoutsTest : public MainFormFixture {};
 
 TEST_F(WindowLayoutsTest, WithOnlyTheTraceWindowTileAndCascadeDockItAndStop) {
     const int w = form->Space().ClientWidth(), h = form->Space().ClientHeight();
