@@ -4,13 +4,14 @@
 // thread and hands each received block to OnReceiveData, and writes blocks with a bounded
 // wait for room in the output queue. It knows nothing about the controller.
 //
-// "COMn" is the device named by the environment variable ORVANT_COMn when it is set, and
-// /dev/ttyS(n-1) otherwise.
+// "COMn" is the device that channelDevice names for the channel; without it, the device
+// named by the environment variable ORVANT_COMn when it is set, and /dev/ttyS(n-1) otherwise.
 
 #include <QObject>
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,9 @@ public:
 
     // Device path of a channel: $ORVANT_COMn or /dev/ttyS(n-1).
     static std::string DevicePath(TComPortNumber port);
+    // The device a channel opens; when unset, DevicePath. The owner binds it to the
+    // channels' resolution (environment, operator's choice, default) or to one fixed device.
+    std::function<std::string(TComPortNumber port)> channelDevice;
 
     // --- properties ---------------------------------------------------------------------
     TComPortNumber ComPort() const { return comPort_; }

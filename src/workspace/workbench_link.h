@@ -5,9 +5,11 @@
 // as the main window.
 
 #include "commands/command_context.h"
+#include "link/channel_devices.h"
 #include "link/comm_port_driver.h"
 #include "link/controller_link.h"
 #include "link/monotonic_clock.h"
+#include "link/serial_port_list.h"
 #include "link/serial_setup.h"
 
 namespace orvant {
@@ -27,12 +29,17 @@ public:
     TCommPortDriver& Port() { return port_; }
     ControllerLink& Link() { return link_; }
     SerialSetup& Setup() { return setup_; }
+    ChannelDevices& Devices() { return devices_; }
     // What the menu commands work with: this link, the main window's session, operator,
     // workspace, settings summary and active document.
     CommandContext& Context() { return context_; }
 
 private:
     TMainForm& form_;
+    // The channels' devices: the operator's choices kept per user, the ports Qt lists.
+    ChannelDeviceStore deviceStore_;
+    SystemSerialPortList portList_;
+    ChannelDevices devices_;
     TCommPortDriver port_;
     SteadyClock clock_;
     ControllerLink link_;

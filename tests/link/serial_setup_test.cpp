@@ -1,6 +1,13 @@
 #include "link_fixture.h"
 
+#include "link/channel_devices.h"
 #include "link/set_serial_dlg.h"
+#include "support/scoped_env.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -332,6 +339,68 @@ TEST_F(SimLinkTest, SerialInitDisablesTheMenusMeanwhileAndResets) {
     EXPECT_EQ(bench->panels[0].last(), "  Type of MCU : K2207B-2x, 2032 bits");
     EXPECT_EQ(bench->panels[1].last(), "Serial: COM1, 4800 Bd");
     EXPECT_EQ(bench->panels[2].last(), kLinkDefaults);
+}
+
+} // namespace
+} // namespace orvant::test
+
+namespace orvant::test {
+namespace {
+
+TEST_F(SimLinkTest, FindInTheDialogSelectsChannelAndRateThenOkIdentifies) {
+    sim.SetBaud(2400);
+    QTemporaryDir dir;
+    PointChannelAt(1, dir.filePath("none1").toStdString());
+    PointChannelAt(2, sim.SlavePath());
+    PointChannelAt(3, dir.filePath("none3").toStdString());
+    PointChannelAt(4, dir.filePath("none4").toStdString());
+    BindSerialSetupDialog(bench->setup, bench->op, nullptr);
+    QString result;
+    bench->op.dialogs.push_back([&](QDialog& d) {
+        auto& dlg = static_cast<TSetSerialDlg&>(d);
+        dlg.FindBtn->click();
+        result = dlg.FindResultLabel->text();
+        return ScriptedOperator::pressButton(d, true);
+    });
+    bench->setup.SetSerialClick();
+    EXPECT_EQ(result, "K2207B on " + QString::fromStdString(sim.SlavePath()) + " at 2400 Bd");
+    EXPECT_EQ(bench->session.Link.ChannelIndex, 1);
+    EXPECT_EQ(bench->session.Link.BaudIndex, 2);
+    EXPECT_EQ(bench->session.Link.FastIndexer, 0);
+    EXPECT_EQ(bench->panels[1].last(), "Serial: COM2, 2400 Bd");
+    EXPECT_EQ(bench->panels[0].last(), "  Type of MCU : K2207B, 2032 bits");
+    EXPECT_TRUE(bench->op.events.contains(kSuccess));
+}
+
+TEST_F(SimLinkTest, DeviceChosenInTheDialogIsKeptAndOpened) {
+    ScopedEnv noVariable("ORVANT_COM3");
+    QTemporaryDir dir;
+    ChannelDeviceStore store(dir.filePath("serial-ports.conf"));
+    SerialPortEntry port;
+    port.device = sim.SlavePath();
+    port.description = "Simulated K2207";
+    FixedSerialPortList list({port});
+    ChannelDevices devices(store, list);
+    bench->setup.channelDevices = &devices;
+    bench->port.channelDevice = [&devices](TComPortNumber channel) {
+        return devices.Resolve(static_cast<int>(channel)).device;
+    };
+    BindSerialSetupDialog(bench->setup, bench->op, nullptr);
+    QString label;
+    bench->op.dialogs.push_back([&](QDialog& d) {
+        auto& dlg = static_cast<TSetSerialDlg&>(d);
+        ScriptedOperator::setControls(d, {{"ChannelGroup", 2}, {"ResetCheck", false}});
+        dlg.DeviceCombo->setCurrentIndex(1);
+        label = dlg.ChannelDeviceLabels[2]->text();
+        return ScriptedOperator::pressButton(d, true);
+    });
+    bench->setup.SetSerialClick();
+    EXPECT_EQ(label, "Simulated K2207");
+    ASSERT_TRUE(store.Chosen(2));
+    EXPECT_EQ(store.Chosen(2)->path, sim.SlavePath());
+    EXPECT_EQ(bench->panels[1].last(), "Serial: COM3, 4800 Bd");
+    EXPECT_EQ(bench->panels[0].last(), "  Type of MCU : K2207B, 2032 bits");
+    EXPECT_EQ(devices.Resolve(2).source, DeviceSource::Chosen);
 }
 
 } // namespace
