@@ -42,7 +42,8 @@ int Help() {
                "  --wrong-link   answer the link check wrongly\n"
                "\n"
                "BYTE: decimal, 0x.. hexadecimal or one character.\n"
-               "Point the workbench at it with ORVANT_COM1=PATH.\n",
+               "Point the workbench at it with ORVANT_COM1=PATH, or choose PATH as a channel's\n"
+               "device in its Serial Setup Dialog.\n",
                stdout);
     return 0;
 }
