@@ -1,9 +1,12 @@
 #include "link/radio_group.h"
 #include "link/set_serial_dlg.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -272,6 +275,27 @@ TEST(SetSerialDlgDevices, FindButtonRunsTheSearchAndStopsIt) {
     EXPECT_TRUE(dlg.OKBtn->isEnabled());
     EXPECT_EQ(dlg.FindResultLabel->text(), "Search stopped; nothing changed.");
     EXPECT_EQ(dlg.choices().channelIndex, 2);
+}
+
+} // namespace
+} // namespace orvant
+
+namespace orvant {
+namespace {
+
+TEST(SetSerialDlgDevices, EnterInTheDeviceFieldIsOk) {
+    TSetSerialDlg dlg;
+    dlg.SetDevices({UsbAdapter("/dev/ttyUSB0")}, {"", "", "", ""});
+    dlg.SetPresets({});
+    dlg.show();
+    dlg.DeviceCombo->setFocus();
+    dlg.DeviceCombo->setEditText("/dev/ttyACM0");
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(dlg.DeviceCombo->lineEdit(), &press);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    ASSERT_TRUE(dlg.choices().chosenDevices[0]);
+    EXPECT_EQ(dlg.choices().chosenDevices[0]->path, "/dev/ttyACM0");
 }
 
 } // namespace
