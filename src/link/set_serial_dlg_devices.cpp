@@ -226,10 +226,18 @@ void TSetSerialDlg::ApplyFound(const std::vector<FoundController>& found) {
     if (controller.channelIndex >= 0) {
         ChannelGroup->setCurrentIndex(controller.channelIndex);
     } else {
-        // Found among the ports: it becomes the selected channel's device.
-        const int channel = SanitizedChannelIndex(ChannelGroup->currentIndex());
-        chosen_[static_cast<std::size_t>(channel)] = ChooseDevice(controller.device, ports_);
-        deviceFieldChannel_ = -1;
+        // Found among the ports: it becomes the selected channel's device, or that of the
+        // first channel that its environment variable does not fix.
+        int channel = SanitizedChannelIndex(ChannelGroup->currentIndex());
+        auto fixed = [this](int i) { return !environment_[static_cast<std::size_t>(i)].empty(); };
+        for (int i = 0; fixed(channel) && i < kChannelCount; ++i)
+            if (!fixed(i))
+                channel = i;
+        if (environment_[static_cast<std::size_t>(channel)].empty()) {
+            chosen_[static_cast<std::size_t>(channel)] = ChooseDevice(controller.device, ports_);
+            deviceFieldChannel_ = -1;
+            ChannelGroup->setCurrentIndex(channel);
+        }
     }
     LoadDeviceField();
     if (const auto choice = BaudChoiceForRate(controller.rate, FastCheck->isChecked())) {

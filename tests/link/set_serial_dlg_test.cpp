@@ -300,3 +300,21 @@ TEST(SetSerialDlgDevices, EnterInTheDeviceFieldIsOk) {
 
 } // namespace
 } // namespace orvant
+
+namespace orvant {
+namespace {
+
+TEST(SetSerialDlgDevices, FoundPortGoesToAChannelTheEnvironmentDoesNotFix) {
+    TSetSerialDlg dlg;
+    dlg.SetDevices({UsbAdapter("/dev/ttyUSB0")}, {"/tmp/a", "/tmp/b", "", ""});
+    dlg.SetPresets({1, 3, false, true, true, {}});
+    dlg.ApplyFound({{"/dev/ttyUSB0", -1, 4800, 'B'}});
+    const SerialChoices s = dlg.choices();
+    EXPECT_EQ(s.channelIndex, 2);
+    ASSERT_TRUE(s.chosenDevices[2]);
+    EXPECT_EQ(s.chosenDevices[2]->path, "/dev/ttyUSB0");
+    EXPECT_FALSE(s.chosenDevices[1]);
+}
+
+} // namespace
+} // namespace orvant
