@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <random>
 
 namespace orvant {
@@ -29,12 +28,6 @@ std::optional<TComPortBaudRate> SpeedOf(int rate) {
             return speed;
     }
     return std::nullopt;
-}
-
-std::string Canonical(const std::string& path) {
-    std::error_code ec;
-    const auto canonical = std::filesystem::canonical(path, ec);
-    return ec ? path : canonical.string();
 }
 
 int RandomCheckNumber() {
@@ -84,7 +77,7 @@ std::vector<FindCandidate> FindCandidates(const std::array<ChannelDevice, kChann
     auto add = [&](const std::string& device, int channel) {
         if (device.empty())
             return;
-        const std::string canonical = Canonical(device);
+        const std::string canonical = CanonicalDevicePath(device);
         if (std::find(seen.begin(), seen.end(), canonical) != seen.end())
             return;
         seen.push_back(canonical);

@@ -16,13 +16,11 @@
 
 namespace orvant {
 
-namespace {
-std::string Canonical(const std::string& path) {
+std::string CanonicalDevicePath(const std::string& path) {
     std::error_code ec;
     const auto canonical = std::filesystem::canonical(path, ec);
     return ec ? path : canonical.string();
 }
-} // namespace
 
 std::string VidPidText(const SerialPortEntry& entry) {
     if (!entry.vendorId || !entry.productId)
@@ -86,7 +84,7 @@ std::vector<std::pair<std::string, std::string>> ByIdLinks(const std::string& fo
     std::error_code ec;
     for (const auto& item : std::filesystem::directory_iterator(folder, ec)) {
         const std::string path = item.path().string();
-        links.emplace_back(Canonical(path), path);
+        links.emplace_back(CanonicalDevicePath(path), path);
     }
     std::sort(links.begin(), links.end());
     return links;
@@ -115,7 +113,7 @@ std::vector<SerialPortEntry> SystemSerialPortList::Enumerate() const {
             entry.vendorId = info.vendorIdentifier();
         if (info.hasProductIdentifier())
             entry.productId = info.productIdentifier();
-        const std::string canonical = Canonical(entry.device);
+        const std::string canonical = CanonicalDevicePath(entry.device);
         for (const auto& [target, link] : links)
             if (target == canonical) {
                 entry.byIdPath = link;

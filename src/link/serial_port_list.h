@@ -40,6 +40,9 @@ struct SerialPortEntry {
     PortUsability usability;
 };
 
+// The device a path leads to (symbolic links resolved); the path itself when it does not exist.
+std::string CanonicalDevicePath(const std::string& path);
+
 // "0403:6001", or "-" without ids.
 std::string VidPidText(const SerialPortEntry& entry);
 // "usable", "in use", "no permission" or "unavailable".

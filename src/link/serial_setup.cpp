@@ -79,6 +79,21 @@ void SerialSetup::KeepChosenDevices(const SerialChoices& choices) {
     }
 }
 
+std::vector<SerialPortEntry> SerialSetup::PortsForDialog() const {
+    if (!channelDevices)
+        return {};
+    auto ports = channelDevices->PortList().Ports();
+    if (port_.IsOpen()) {
+        const std::string held =
+            CanonicalDevicePath(channelDevices->Resolve(static_cast<int>(port_.ComPort())).device);
+        for (auto& port : ports)
+            if (port.usability.status == PortStatus::InUse &&
+                CanonicalDevicePath(port.device) == held)
+                port.usability = {};
+    }
+    return ports;
+}
+
 std::vector<FoundController> SerialSetup::RunFinder(ControllerFinder& finder,
                                                     const std::vector<FindCandidate>& candidates,
                                                     bool stopAtFirst) {

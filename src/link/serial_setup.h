@@ -67,6 +67,10 @@ public:
                                            const std::vector<FindCandidate>& candidates,
                                            bool stopAtFirst);
 
+    // The ports for the dialog, with the device the link's own port holds shown usable: it
+    // is this program's, and a search closes it first.
+    std::vector<SerialPortEntry> PortsForDialog() const;
+
     // Where the channels' devices come from and where the operator's choices are kept; none
     // (tests of the dialog's classic controls): the port's own resolution, nothing kept.
     ChannelDevices* channelDevices = nullptr;

@@ -109,7 +109,7 @@ void BindSerialSetupDialog(SerialSetup& setup, Operator& op, QWidget* parent) {
     setup.askSettings = [&op, &setup, owner](SerialChoices& choices) {
         TSetSerialDlg dialog(owner.data());
         if (const ChannelDevices* devices = setup.channelDevices) {
-            dialog.SetDevices(devices->PortList().Ports(), devices->EnvironmentAll());
+            dialog.SetDevices(setup.PortsForDialog(), devices->EnvironmentAll());
         } else {
             std::array<std::string, kChannelCount> environment;
             for (int i = 0; i < kChannelCount; ++i)

@@ -401,6 +401,10 @@ TEST_F(SimLinkTest, DeviceChosenInTheDialogIsKeptAndOpened) {
     EXPECT_EQ(bench->panels[1].last(), "Serial: COM3, 4800 Bd");
     EXPECT_EQ(bench->panels[0].last(), "  Type of MCU : K2207B, 2032 bits");
     EXPECT_EQ(devices.Resolve(2).source, DeviceSource::Chosen);
+    // The link holds the port now: the list says in use, the dialog shows it as ours.
+    ASSERT_TRUE(bench->port.IsOpen());
+    EXPECT_EQ(list.Ports()[0].usability.status, PortStatus::InUse);
+    EXPECT_EQ(bench->setup.PortsForDialog()[0].usability.status, PortStatus::Usable);
 }
 
 } // namespace
