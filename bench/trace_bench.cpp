@@ -3,6 +3,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/trace_bench
 
+#include "link/controller_link.h"
 #include "link/operator.h"
 #include "workspace/trace_view.h"
 #include "workspace/ttrace_win.h"
@@ -106,6 +107,40 @@ void BM_AppendCostAtDepth(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_AppendCostAtDepth)->Arg(0)->Arg(kLines);
+
+// One hour of a controller that talks without pause at 9600 Bd (8N1: 960 bytes a second),
+// every byte traced as its own INPUT line: what the unbounded trace costs in memory.
+void BM_OneHourOfReceivedBytesAt9600Bd(benchmark::State& state) {
+    constexpr int kBytesPerHour = 960 * 3600;
+    SilentOperator op;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QMdiArea area;
+        area.resize(800, 600);
+        auto* trace = new orvant::TTraceWin(op);
+        area.addSubWindow(trace);
+        area.show();
+        trace->show();
+        QApplication::processEvents();
+        const long before = ResidentKiB();
+        state.ResumeTiming();
+        for (int i = 0; i < kBytesPerHour; ++i) {
+            trace->AppendTraceLine(
+                orvant::ControllerLink::InputTraceLine(static_cast<unsigned char>(i * 37 % 256)));
+            if (i % 10000 == 0)
+                QApplication::processEvents();
+        }
+        trace->Editor->Flush();
+        state.PauseTiming();
+        state.counters["bytes_per_line"] =
+            static_cast<double>(trace->Editor->MemoryBytes()) / kBytesPerHour;
+        state.counters["store_MiB"] =
+            static_cast<double>(trace->Editor->MemoryBytes()) / (1024.0 * 1024.0);
+        state.counters["rss_MiB"] = static_cast<double>(ResidentKiB() - before) / 1024.0;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OneHourOfReceivedBytesAt9600Bd)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ScrollAndRepaintAtAMillion(benchmark::State& state) {
     SilentOperator op;

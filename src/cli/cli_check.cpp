@@ -166,12 +166,7 @@ int RunCheck(int argc, char** argv) {
     bool allPassed = true;
     for (const ScriptFile& file : files)
         allPassed = CheckOneFile(file, session, options.table) && allPassed;
-    std::fflush(stdout);
-    if (std::ferror(stdout)) {
-        std::fprintf(stderr, "orvant-cli check: cannot write the result\n");
-        return 2;
-    }
-    return allPassed ? 0 : 1;
+    return allPassed ? 0 : 1; // a result that could not be written: see Main
 }
 
 constexpr std::string_view kDetails =

@@ -6,7 +6,8 @@
 //
 // Standard output: every trace line, exactly as the trace window shows it, so the output is
 // itself a script whose times are comments. Standard error: the boxes of the link set-up,
-// "FILE:LINE: error: MESSAGE" for each line the program check refuses, a refused line of the
+// "FILE:LINE: error: MESSAGE" for each line the program check refuses (the first 100, then
+// a count of the rest) and the check's error count, a refused line of the
 // sending pass as its box (line breaks as " / "), and, on a terminal and without --quiet, a
 // one-line progress display. Exit status: 0 every line was sent; 1 the port did not open, the
 // controller did not identify, the check failed, a line was refused or a write failed; 2 a
@@ -14,6 +15,8 @@
 
 #include "cli_command.h"
 #include "cli_link.h"
+
+#include "files/regular_file.h"
 
 #include "language/command_errors.h"
 #include "language/controller_models.h"
@@ -25,12 +28,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <unistd.h>
 
 namespace orvant::cli {
@@ -39,6 +37,9 @@ namespace {
 
 constexpr std::string_view kUsage =
     "send [--channel N | --port DEVICE] [--baud-index I] [--fast] [--no-reset] [--quiet] FILE";
+
+// Faulty lines printed one by one; the rest are counted.
+constexpr std::size_t kFaultyLinesShown = 100;
 
 int UsageError(const std::string& message) {
     std::fprintf(stderr, "orvant-cli send: %s\nusage: orvant-cli %.*s\n", message.c_str(),
@@ -100,18 +101,18 @@ int RunSend(int argc, char** argv) {
     if (file.empty())
         return UsageError("no script file given");
 
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "orvant-cli send: cannot read '%s': %s\n", file.c_str(),
-                     std::strerror(errno));
-        return 2;
+    // The script is read whole, within the bound that check keeps, before the port opens:
+    // nothing reaches the controller from a script that cannot be read in full.
+    std::vector<std::string> lines;
+    {
+        const FileReadResult read = ReadRegularFile(file);
+        if (read.status != FileStatus::Ok) {
+            std::fprintf(stderr, "orvant-cli send: cannot read '%s': %s\n", file.c_str(),
+                         FileReadProblem(read, kMaxScriptFileBytes).c_str());
+            return 2;
+        }
+        lines = SplitScriptText(read.bytes);
     }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        std::fprintf(stderr, "orvant-cli send: cannot read '%s'\n", file.c_str());
-        return 2;
-    }
-    const std::vector<std::string> lines = SplitScriptText(bytes);
 
     int appArgc = 1;
     char appName[] = "orvant-cli";
@@ -126,17 +127,27 @@ int RunSend(int argc, char** argv) {
     if (!cli.OpenAndIdentify("send"))
         return 1;
 
+    std::size_t faulty = 0;
     const ProgramCheckReport report =
-        CheckProgram(lines, cli.session, false, [&file](const CheckedLine& line) {
+        CheckProgram(lines, cli.session, false, [&file, &faulty](const CheckedLine& line) {
             if (line.code == 0 || line.code == 5 || line.code == 6)
+                return;
+            if (++faulty > kFaultyLinesShown)
                 return;
             std::fprintf(stderr, "%s:%zu: error: %.*s\n", file.c_str(), line.number,
                          static_cast<int>(CommandErrorMessage(line.code).size()),
                          CommandErrorMessage(line.code).data());
         });
     if (!report.passed) {
-        if (!report.boxes.empty())
-            std::fprintf(stderr, "%s\n", OneLine(report.boxes.back().text).c_str());
+        if (faulty > kFaultyLinesShown)
+            std::fprintf(stderr, "%s: %zu more faulty lines not shown\n", file.c_str(),
+                         faulty - kFaultyLinesShown);
+        // The closing box lists every faulty line again; its first line has the count.
+        if (!report.boxes.empty()) {
+            const std::string& box = report.boxes.back().text;
+            std::fprintf(stderr, "%s\n",
+                         OneLine(report.errors > 0 ? box.substr(0, box.find('\r')) : box).c_str());
+        }
         return 1;
     }
 
@@ -164,10 +175,12 @@ int RunSend(int argc, char** argv) {
 
 const char kSendDetails[] =
     "Opens and identifies the link as identify does (its boxes on standard error); refuses\n"
-    "an unidentified controller. Checks FILE (FILE:LINE: error: MESSAGE on standard error)\n"
-    "and downloads it with the model's pacing. Standard output: every trace line, so the\n"
-    "output is itself a script. Progress on standard error when it is a terminal, none\n"
-    "with --quiet.\n"
+    "an unidentified controller. FILE is read first, as check reads it (a regular file of\n"
+    "at most 64 MiB); checks it (FILE:LINE: error: MESSAGE on standard error, the first 100\n"
+    "faulty lines, then a count of the rest) and downloads it with the model's pacing; a\n"
+    "line the device does not take whole stops the download. Standard output: every\n"
+    "trace line, so the output is itself a script. Progress on standard error when it is\n"
+    "a terminal, none with --quiet.\n"
     "Exit status: 0 every line sent; 1 no port, no identification, a failed check, a\n"
     "refused line or a failed write; 2 usage or read error.\n"
     "--port DEVICE opens DEVICE in place of the channel's device.";

@@ -3,7 +3,9 @@
 #include "cli_command.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -108,7 +110,7 @@ bool AsksForHelp(int argc, char** argv) {
     return false;
 }
 
-int Main(int argc, char** argv) {
+int RunCommandLine(int argc, char** argv) {
     if (argc < 2)
         return UsageError();
     const std::string_view name = argv[1];
@@ -143,6 +145,20 @@ int Main(int argc, char** argv) {
         std::fprintf(stderr, "orvant-cli %s: unexpected failure\n", argv[1]);
     }
     return 2;
+}
+
+// Runs the command line, then makes sure that what went to standard output got there: a
+// result lost on a full disk or a closed pipe is a failure with its reason, never status 0.
+int Main(int argc, char** argv) {
+    const int status = RunCommandLine(argc, argv);
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        const int error = errno != 0 ? errno : EIO;
+        std::fprintf(stderr, "orvant-cli%s%s: cannot write the result: %s\n", argc > 1 ? " " : "",
+                     argc > 1 ? argv[1] : "", std::strerror(error));
+        return 2;
+    }
+    return status;
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "files/regular_file.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -105,6 +107,88 @@ std::string WriteTargetProblem(const std::string& path) {
     if (::stat(path.c_str(), &entry) != 0)
         return ""; // not there yet (or unreachable): the open itself reports what fails
     return S_ISREG(entry.st_mode) ? "" : KindRefusal(entry.st_mode);
+}
+
+namespace {
+
+// The file a name stands for: a link is followed (to a file that may not exist yet), so that
+// replacing the file never replaces the link itself.
+std::string FollowLinks(const std::string& path) {
+    std::string target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat entry {};
+        if (::lstat(target.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode))
+            return target;
+        char buffer[PATH_MAX];
+        const ssize_t n = ::readlink(target.c_str(), buffer, sizeof buffer);
+        if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buffer)
+            return target;
+        std::string link(buffer, static_cast<std::size_t>(n));
+        const std::size_t slash = target.rfind('/');
+        if (link.front() != '/' && slash != std::string::npos)
+            link = target.substr(0, slash + 1) + link;
+        target = std::move(link);
+    }
+    return target;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = ENOSPC; // no progress and no error: the device is full
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+std::string ReplaceRegularFile(const std::string& path, std::string_view bytes) {
+    const std::string target = FollowLinks(path);
+    if (std::string problem = WriteTargetProblem(target); !problem.empty())
+        return problem;
+    const std::size_t slash = target.rfind('/');
+    const std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string temporary = directory + "." + base + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return std::strerror(errno);
+
+    struct stat old {};
+    mode_t mode = 0;
+    if (::stat(target.c_str(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    // Each step is checked: a write error of a buffered or delayed write shows up at the
+    // sync or at the close, and the old file must not be replaced by a short one then.
+    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    int error = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (ok)
+        return "";
+    ::unlink(temporary.c_str());
+    return std::strerror(error);
 }
 
 std::string FileReadProblem(const FileReadResult& result, std::uint64_t maxBytes) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace orvant {
 
@@ -35,6 +36,14 @@ FileReadResult ReadRegularFile(const std::string& path,
 // Empty when `path` may be opened for writing: it is a regular file or does not exist yet.
 // Otherwise the reason, for example "it is a FIFO, not a regular file".
 std::string WriteTargetProblem(const std::string& path);
+
+// Replaces the file at `path` with `bytes`, or leaves it as it was: the bytes go to a new
+// file beside it, every write, the sync to disk and the close are checked, and only then
+// does the new file take the old one's place (keeping its permissions; a link is followed
+// to the file it names). Empty on success, otherwise the system's reason (for example the
+// text of ENOSPC or EFBIG). A FIFO, device, directory or socket of that name is refused
+// untouched.
+std::string ReplaceRegularFile(const std::string& path, std::string_view bytes);
 
 // The text of a refusal for the operator: the reason of a failed read, with the size for a
 // file over the bound.

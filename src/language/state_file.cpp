@@ -238,7 +238,12 @@ StateFileRead DecodeStateFile(const std::vector<std::uint8_t>& bytes) {
 
     const std::size_t wanted = c.ChildCount > 1 ? c.ChildCount - 1u : 0u;
     const std::size_t present = (size - at) / kWindowRecordSize;
-    if (present < wanted && wanted - present > 1)
+    // One whole record fewer than announced is the motion calculator, which writes none;
+    // a record cut short is damage whatever the count, and its document would be lost.
+    const bool cutShort = (size - at) % kWindowRecordSize != 0;
+    if (present < wanted && cutShort)
+        read.Problems.push_back("the last document record is cut short");
+    else if (present < wanted && wanted - present > 1)
         read.Problems.push_back("fewer document records than the child count announces");
     for (std::size_t i = 0; i < std::min(wanted, present); ++i, at += kWindowRecordSize) {
         WindowRecord r = DecodeWindowRecord(p + at);

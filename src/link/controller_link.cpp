@@ -60,12 +60,20 @@ SendOutcome ControllerLink::SendCommand(const std::string& text) {
     const int written = port_.Send(wire.data(), static_cast<int>(wire.size()));
     lastSend_ = clock_.now();
     emit traceLine(SendTraceLine(text, TimeOfDayText()));
-    // An output time-out is not a failure here; a refusal by the device (reported with
-    // what was written before it, possibly nothing), or a port that is no longer open, is.
+    // A write that did not put the whole line on the wire failed: a refusal by the device,
+    // a port that is no longer open, or an output time-out (flow stopped), which the
+    // driver reports as minus the bytes it got out, possibly none.
     if (port_.LastSendError() != 0)
         return {SendOutcome::WriteFailed, std::strerror(port_.LastSendError())};
     if (written == 0 && !port_.IsOpen())
         return {SendOutcome::WriteFailed, "the port is not open"};
+    if (written != static_cast<int>(wire.size())) {
+        const int took = written < 0 ? -written : written;
+        return {SendOutcome::WriteFailed, took == 0
+                                              ? std::string("the device took no bytes")
+                                              : "the device took " + std::to_string(took) + " of " +
+                                                    std::to_string(wire.size()) + " bytes"};
+    }
     return {SendOutcome::Sent, {}};
 }
 

@@ -29,8 +29,9 @@ struct SendOutcome {
     enum Status {
         Empty,       // empty text: nothing sent, nothing traced
         NotReady,    // the port was still not ready after the serial setup
-        Sent,        // written (an output time-out of the driver counts as sent)
-        WriteFailed, // the device refused the write (unplugged adapter, hung-up line)
+        Sent,        // every byte of the line was written
+        WriteFailed, // the device refused the write (unplugged adapter, hung-up line) or
+                     // took not all of it before the output time-out (flow stopped)
     };
     Status status = Empty;
     std::string reason; // the system's reason for WriteFailed

@@ -253,6 +253,31 @@ void K2207Simulator::HandleCommand(const std::string& text, std::int64_t micros,
     }
     logged_.notify_all();
     Reply(answer);
+    bool stop = false;
+    {
+        std::lock_guard lock(mutex_);
+        stop = !stopFlowAfter_.empty() && text == stopFlowAfter_;
+    }
+    if (stop)
+        StopFlow();
+}
+
+void K2207Simulator::StopFlow() {
+    // The termios calls on the master side act on the slave side's settings.
+    termios t{};
+    if (::tcgetattr(master_, &t) == 0) {
+        t.c_iflag |= IXON;
+        ::tcsetattr(master_, TCSANOW, &t);
+    }
+    Reply({0x13});
+    // The far end's line discipline takes the XOFF on a work queue of its own: give it the
+    // moment it needs, so that the next write already meets the stopped flow.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+void K2207Simulator::StopFlowAfter(std::string text) {
+    std::lock_guard lock(mutex_);
+    stopFlowAfter_ = std::move(text);
 }
 
 void K2207Simulator::Reply(const std::vector<std::uint8_t>& bytes) {

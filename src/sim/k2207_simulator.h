@@ -73,6 +73,12 @@ public:
     // Fixes the answer to "U<reg>"; nullopt leaves that register unanswered.
     void SetRegisterAnswer(int reg, std::optional<std::uint8_t> answer);
     void ClearRegisterAnswer(int reg);
+    // Stops the line's flow towards the controller, as a controller whose input is full does:
+    // the far end's output obeys XON/XOFF and gets an XOFF, so that its writes take no bytes.
+    void StopFlow();
+    // StopFlow right after the answer to the command `text` (for example "U15", the last
+    // step of the identification).
+    void StopFlowAfter(std::string text);
 
     std::int32_t Position() const;
     void SetPosition(std::int32_t position);
@@ -106,6 +112,7 @@ private:
     std::vector<SimLogEntry> log_;
     std::vector<std::uint8_t> beforeLink_;
     std::vector<std::uint8_t> afterLink_;
+    std::string stopFlowAfter_;
     std::map<int, std::optional<std::uint8_t>> registerAnswers_;
     std::int32_t position_ = 0;
     std::int32_t variable_ = 0;

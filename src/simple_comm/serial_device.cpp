@@ -218,7 +218,9 @@ std::string DevicePathFor(const char* name) {
 }
 
 int OpenDeviceExclusive(const std::string& path, int* fd) {
-    // Non-blocking for the open itself, so that a modem line without carrier cannot hold it.
+    // Non-blocking, for the open itself (a modem line without carrier cannot hold it) and
+    // for good: the reader waits in poll(), and a write waits for room in slices, so that
+    // a close can abort it.
     int handle = -1;
     do {
         handle = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -231,11 +233,6 @@ int OpenDeviceExclusive(const std::string& path, int* fd) {
         error = (errno == EWOULDBLOCK) ? EBUSY : errno;
     } else if (::ioctl(handle, TIOCEXCL) != 0) {
         error = errno;
-    } else {
-        const int flags = ::fcntl(handle, F_GETFL);
-        if (flags < 0 || ::fcntl(handle, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-            error = errno;
-        }
     }
     if (error != 0) {
         CloseDevice(handle);

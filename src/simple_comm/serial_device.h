@@ -23,7 +23,8 @@ struct LineSettings {
 std::string DevicePathFor(const char* name);
 
 // Opens the device for reading and writing, exclusively, without creating it and without
-// making it the controlling terminal. Returns 0 and the descriptor in *fd, or an errno value.
+// making it the controlling terminal, in non-blocking mode. Returns 0 and the descriptor in
+// *fd, or an errno value.
 int OpenDeviceExclusive(const std::string& path, int* fd);
 
 // Writes the settings selected by the mask into a terminal description, keeping the others.

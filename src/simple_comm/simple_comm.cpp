@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -20,6 +21,10 @@ namespace {
 
 constexpr int kReadTimeoutMs = 10;
 constexpr auto kReaderEndWait = std::chrono::milliseconds(10000);
+// A close lets queued output leave for at most this long, and gives up sooner when the
+// queue stops shrinking (the far end has stopped the flow): the purge discards the rest.
+constexpr auto kDrainWait = std::chrono::milliseconds(3000);
+constexpr auto kDrainStall = std::chrono::milliseconds(300);
 
 void PauseAfterDeviceError() {
     ::poll(nullptr, 0, kReadTimeoutMs);
@@ -62,6 +67,52 @@ void ReaderLoop(std::shared_ptr<PortRun> run) {
     state.changed.notify_all();
 }
 
+// Lets the output queue drain, within kDrainWait; never blocks on a stopped flow as
+// tcdrain() would.
+void DrainOutput(int fd) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto lastProgress = start;
+    int last = -1;
+    for (;;) {
+        int queued = 0;
+        if (::ioctl(fd, TIOCOUTQ, &queued) != 0 || queued <= 0) {
+            return;
+        }
+        const auto now = Clock::now();
+        if (last < 0 || queued < last) {
+            last = queued;
+            lastProgress = now;
+        }
+        if (now - start >= kDrainWait || now - lastProgress >= kDrainStall) {
+            return;
+        }
+        ::poll(nullptr, 0, kReadTimeoutMs);
+    }
+}
+
+// Writes all bytes to a non-blocking device, waiting for room in slices; a close of the
+// run (active cleared) aborts the wait. Returns 0 or an errno value.
+int WriteAll(PortRun& run, const unsigned char* bytes, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::write(run.fd, bytes + done, count - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            return errno;
+        }
+        if (!run.active.load()) {
+            return ECANCELED; // purged by a close while it waited for room
+        }
+        pollfd room{run.fd, POLLOUT, 0};
+        ::poll(&room, 1, kReadTimeoutMs);
+    }
+    return 0;
+}
+
 // Ends the reader of a run that is no longer active: waits for it, except on the reader's own
 // thread, and gives up waiting after ten seconds (it then ends by itself, holding its own run).
 void EndReader(PortRun& run) {
@@ -100,7 +151,7 @@ int32_t ClosePort(int32_t index) {
     }
     state.changed.notify_all(); // a delivery waiting on a held message is abandoned
 
-    ::tcdrain(run->fd); // flush: the result does not matter
+    DrainOutput(run->fd); // flush: the result does not matter
     int result = 0;
     if (::tcflush(run->fd, TCIOFLUSH) != 0) {
         result = errno;
@@ -251,17 +302,9 @@ int32_t Simple_Comm_Write(int32_t PortIndex, const void* Buffer, uint32_t Count)
     if (run->fd < 0) {
         return SIMPLE_COMM_BAD_SLOT; // closed meanwhile
     }
-    ssize_t written = 0;
-    do {
-        written = ::write(run->fd, Buffer, Count);
-    } while (written < 0 && errno == EINTR);
-    if (written < 0) {
-        return errno;
-    }
-    if (static_cast<uint32_t>(written) < Count) {
-        return SIMPLE_COMM_WRITE_FAULT;
-    }
-    return SIMPLE_COMM_OK;
+    // A write returns when every byte is queued, an error when the device refuses them, and
+    // ECANCELED when a close purges the port while the write waits (flow stopped).
+    return orvant::simple_comm::WriteAll(*run, static_cast<const unsigned char*>(Buffer), Count);
 }
 
 } // extern "C"

@@ -804,10 +804,10 @@ bool TMainForm::SaveConfig() {
         if (!d)
             continue;
         const QRect r = NormalGeometry(d);
-        // The name as the file system spells it, so that any path reopens the same file.
-        const QByteArray name = QFile::encodeName(d->FileName);
+        // The name as the file system spells it, byte for byte, so that any path (UTF-8 or
+        // not) reopens the same file.
         c.Documents.push_back(
-            {name.toStdString(), r.x(), r.y(), r.width(), r.height(), d->CaretOffset()});
+            {PathBytes(d->FileName), r.x(), r.y(), r.width(), r.height(), d->CaretOffset()});
     }
     // Records that a start-up still busy reopening has not reached yet are kept as read.
     for (std::size_t i = reopenNext_; i < reopenRecords_.size(); ++i) {
@@ -901,13 +901,11 @@ TMDIChild* TMainForm::ReopenDocuments(const std::vector<WindowRecord>& records) 
     const bool closedBefore = shutDownDone_;
     while (reopenNext_ < reopenRecords_.size() && (closedBefore || !shutDownDone_)) {
         const WindowRecord r = reopenRecords_[reopenNext_++];
-        const QString name = QFile::decodeName(
-            QByteArray(r.FileName.data(), static_cast<qsizetype>(r.FileName.size())));
+        const QString name = PathFromBytes(r.FileName);
         QPointer<TMDIChild> d = AddDocumentWindow();
-        // A name that is not a readable file (a directory, say) keeps its name, as a
-        // vanished file does, so that the next state file still holds it.
-        if (!d->OpenDocument(name, false) && d)
-            d->NewNamedDocument(name);
+        // A file that could not be read leaves the window empty and "Untitled", so that a
+        // Save asks for a name instead of cutting that file.
+        d->OpenDocument(name, false);
         if (d) {
             d->SetCaretOffset(std::max(0, r.Caret));
             if (PlausibleRectangle(r))

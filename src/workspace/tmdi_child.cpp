@@ -105,7 +105,7 @@ bool TMDIChild::LoadDocument(const QString& path) {
 }
 
 bool TMDIChild::OpenDocument(const QString& path, bool readOnly) {
-    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+    if (FileEntryExists(path)) {
         if (!LoadDocument(path))
             return false;
         Editor->setReadOnly(readOnly);

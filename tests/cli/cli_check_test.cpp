@@ -54,6 +54,8 @@ TEST(CliCheckTest, OutputAndExitStatus) {
         {"check bits872.tsf", 0, "Check is OK - 0 ERRORS\nLength of command file :   872 bits\n"},
         {"check --model 0 bits872.tsf", 0,
          "Check is OK - 0 ERRORS\nLength of command file :   872 bits\n"},
+        {"check --model 10 bits872.tsf", 0,
+         "Check is OK - 0 ERRORS\nLength of command file :   872 bits\n"},
         // One failing file fails the run; every file is still reported.
         {"check faulty.tsf empty.tsf", 1,
          kFaultyReport + "Check is OK - 0 ERRORS\nLength of command file :     0 bits\n"},

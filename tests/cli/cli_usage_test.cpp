@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,26 @@ TEST(CliUsageTest, HelpGoesToStandardOutputWithStatusZero) {
         for (const std::string& command : kCommands)
             EXPECT_TRUE(Contains(r.out, "\n  " + command + " ")) << command << " not listed";
     }
+}
+
+// A result that could not be written (standard output on a full device) is a failure with
+// the reason, never status 0.
+TEST(CliUsageTest, AnUnwritableResultIsStatusTwoWithTheReason) {
+    const std::string state = testing::TempDir() + "cli_usage_empty.ini";
+    {
+        std::FILE* f = std::fopen(state.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
+    for (const std::string& args :
+         {std::string("--version"), std::string("--help"), "state '" + state + "'"}) {
+        SCOPED_TRACE(args);
+        const ProgramResult r = orvant::test::RunProgram(
+            "{ '" ORVANT_CLI_PATH "' " + args + " >/dev/full; }", testing::TempDir());
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(Contains(r.err, "cannot write the result: No space left on device")) << r.err;
+    }
+    std::remove(state.c_str());
 }
 
 TEST(CliUsageTest, VersionIsTheProjectVersion) {

@@ -170,6 +170,14 @@ TEST_F(NumberCommandsTest, WithStartStopUnsetEveryAccelerationFits) {
     EXPECT_EQ(range, "(1 to 65000)");
 }
 
+TEST_F(NumberCommandsTest, VelocityEqualToStartStopIsNoWarning) {
+    ASSERT_EQ(Record().S, 200);
+    op.dialogs.push_back(ScriptedOperator::fill({{"MaskEdit1", QString("200")}}));
+    Choose("Velocity1Click");
+    EXPECT_TRUE(op.boxes().isEmpty()) << op.events.join('|').toStdString();
+    EXPECT_EQ(Wire(1), std::vector<std::string>{"V200"});
+}
+
 TEST_F(NumberCommandsTest, VelocityBelowStartStopWarnsAndChainsStartStop) {
     QString range;
     op.dialogs.push_back(ScriptedOperator::fill({{"MaskEdit1", QString("100")}}));

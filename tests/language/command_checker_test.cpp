@@ -66,6 +66,7 @@ TEST(CommandCheckerTest, NormalFormAndDispatch) {
                                {"\x01\x02\tk", 0, "K", 8},
                                {"KILL", 0, "K", 8},
                                {"kill", 0, "K", 8},
+                               {"z5", 0, "Z5", 16},
                                {"0", 3, "", 0},
                                {"Y1", 3, "", 0},
                                {"y1", 3, "", 0},

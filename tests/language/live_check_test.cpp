@@ -119,6 +119,9 @@ TEST(LiveCheck, SettingsCarryFromLineToLineAndTheLiveSessionStaysAsItWas) {
     const Session before = live;
 
     const Walk walk = LiveWalk({"A200", "S20", "A200", "XA", "S", "A200"}, live);
+    Session checked = live;
+    CheckProgram({"A200", "S20", "A200", "XA", "S", "A200"}, checked, false);
+    EXPECT_EQ(walk.bits, checked.ProgramBits) << "the size counts from 0, not from 777";
     EXPECT_EQ(walk.marks[0].kind, LineMarkKind::None);
     EXPECT_EQ(walk.marks[2].kind, LineMarkKind::Soft) << "S20 allows 1 to 116 only";
     EXPECT_EQ(walk.marks[2].startStop, 20);

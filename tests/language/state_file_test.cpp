@@ -89,6 +89,24 @@ TEST(StateFileTest, RoundTripKeepsEveryValueAndDoublesBitForBit) {
     EXPECT_EQ(r.Content.Documents[1].Width, 154);
 }
 
+TEST(StateFileTest, UploadFlagsLieAtTheirOffsetsInTheMoveRecord) {
+    MoveExchangeRecord m;
+    m.UploadDone = 1;
+    m.UploadAnswered = 0;
+    m.UploadedPosition = 0x01020304;
+    const auto bytes = EncodeMoveRecord(m);
+    ASSERT_EQ(bytes.size(), 80u);
+    EXPECT_EQ(bytes[72], 0x04);
+    EXPECT_EQ(bytes[75], 0x01);
+    EXPECT_EQ(bytes[76], 1) << "upload finished";
+    EXPECT_EQ(bytes[77], 0) << "upload answered";
+    std::vector<std::uint8_t> answeredOnly(80, 0);
+    answeredOnly[77] = 1;
+    const MoveExchangeRecord d = DecodeMoveRecord(answeredOnly.data());
+    EXPECT_EQ(d.UploadDone, 0);
+    EXPECT_EQ(d.UploadAnswered, 1);
+}
+
 TEST(StateFileTest, LongNameIsCutTo255Characters) {
     StateFileContent c = TwoDocuments();
     c.Documents[0].FileName = std::string(300, 'x');
@@ -107,7 +125,9 @@ TEST(StateFileTest, MotionCalculatorCountsInNWithoutARecord) {
     EXPECT_TRUE(r.Problems.empty());
 }
 
-// Damaged files: what is complete and plausible is used, the rest keeps its default.
+// Damaged files: what is complete and plausible is used, the rest keeps its default, and
+// the damage is listed (a record cut short is damage; a whole record missing for the motion
+// calculator is not).
 struct DamageCase {
     const char* name;
     std::size_t keep; // bytes kept from the 921-byte image (0 = all)
@@ -115,19 +135,22 @@ struct DamageCase {
     std::uint8_t value;
     bool link, move, count, trace;
     std::size_t documents;
+    bool listed; // a problem is reported
 };
 
 TEST(StateFileTest, DamagedFilesKeepDefaultsForWhatCannotBeTrusted) {
     const DamageCase cases[] = {
-        {"empty file", 1, 0, 0, false, false, false, false, 0},
-        {"link block only", 7, 0, 0, true, false, false, false, 0},
-        {"head cut before N", 90, 0, 0, true, true, false, false, 0},
-        {"head complete, trace cut", 200, 0, 0, true, true, true, false, 0},
-        {"second document cut", 800, 0, 0, true, true, true, true, 1},
-        {"N larger than the records", 0, 91, 200, true, true, true, true, 2},
-        {"N zero", 0, 91, 0, true, true, true, true, 0},
-        {"empty name", 0, 369, 0, true, true, true, true, 1},
-        {"name holds NUL", 0, 371, 0, true, true, true, true, 1},
+        {"empty file", 1, 0, 0, false, false, false, false, 0, true},
+        {"link block only", 7, 0, 0, true, false, false, false, 0, true},
+        {"head cut before N", 90, 0, 0, true, true, false, false, 0, true},
+        {"head complete, trace cut", 200, 0, 0, true, true, true, false, 0, true},
+        {"second document cut", 800, 0, 0, true, true, true, true, 1, true},
+        {"second document cut by one byte", 920, 0, 0, true, true, true, true, 1, true},
+        {"second document missing whole", 645, 0, 0, true, true, true, true, 1, false},
+        {"N larger than the records", 0, 91, 200, true, true, true, true, 2, true},
+        {"N zero", 0, 91, 0, true, true, true, true, 0, false},
+        {"empty name", 0, 369, 0, true, true, true, true, 1, true},
+        {"name holds NUL", 0, 371, 0, true, true, true, true, 1, true},
     };
     for (const auto& dc : cases) {
         SCOPED_TRACE(dc.name);
@@ -142,6 +165,7 @@ TEST(StateFileTest, DamagedFilesKeepDefaultsForWhatCannotBeTrusted) {
         EXPECT_EQ(r.HasCount, dc.count);
         EXPECT_EQ(r.HasTrace, dc.trace);
         EXPECT_EQ(r.Content.Documents.size(), dc.documents);
+        EXPECT_EQ(!r.Problems.empty(), dc.listed);
     }
 }
 

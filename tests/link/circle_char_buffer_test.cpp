@@ -58,6 +58,42 @@ TEST(CircleCharBuffer, WrapsAfter256Bytes) {
     }
 }
 
+// One delivery of the port (up to 2048 bytes a poll) never leaves the ring looking empty:
+// the newest 255 bytes are kept, also on top of bytes not taken yet.
+TEST(CircleCharBuffer, ABlockKeepsItsNewestBytes) {
+    struct Case {
+        const char* name;
+        int unread; // bytes put, not taken, before the block
+        int block;  // bytes of the block, valued 1000 + i (cut to 8 bits)
+        int first;  // index in the block of the first byte read, or -1 for the unread ones
+        int count;  // bytes readable afterwards
+    };
+    const Case cases[] = {
+        {"one poll of 2048 bytes", 0, 2048, 2048 - 255, 255},
+        {"256 bytes", 0, 256, 1, 255},
+        {"255 bytes", 0, 255, 0, 255},
+        {"fits beside unread bytes", 10, 200, -1, 210},
+        {"overflows unread bytes", 100, 200, -1, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCircleCharBuffer b;
+        for (int i = 0; i < c.unread; ++i)
+            b.PutByte(static_cast<std::uint8_t>(i));
+        std::vector<char> block(static_cast<std::size_t>(c.block));
+        for (int i = 0; i < c.block; ++i)
+            block[static_cast<std::size_t>(i)] = static_cast<char>((1000 + i) & 0xff);
+        b.PutBlock(block.data(), c.block);
+        ASSERT_FALSE(b.IsEmpty());
+        const std::vector<int> got = Drain(b);
+        ASSERT_EQ(got.size(), static_cast<std::size_t>(c.count));
+        EXPECT_EQ(got.back(), (1000 + c.block - 1) & 0xff) << "the newest byte is last";
+        if (c.first >= 0) {
+            EXPECT_EQ(got.front(), (1000 + c.first) & 0xff);
+        }
+    }
+}
+
 TEST(CircleCharBuffer, KeepsWorkingAcrossTheIndexWrap) {
     TCircleCharBuffer b;
     for (int round = 0; round < 600; ++round) {

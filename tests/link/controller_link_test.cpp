@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 namespace orvant::test {
@@ -164,6 +165,22 @@ TEST(ControllerLinkSend, GapIsKeptStrictlyForEveryModelCode) {
     }
 }
 
+// A reading exactly one gap after the last write does not release the next send; only a
+// reading past it does.
+TEST(ControllerLinkSend, AnElapsedTimeEqualToTheGapDoesNotReleaseTheSend) {
+    ScriptedClock clock;
+    WireBench w(clock);
+    w.bench.session.ModelCode() = 4; // 1.0 s
+    clock.readings = {1000.0};
+    w.bench.link.SendCommand("K");
+    ASSERT_EQ(*w.bench.link.LastSendTime(), 1000.0);
+    clock.readings = {1001.0, 1001.0, 1001.0};
+    clock.after = 1001.5;
+    w.bench.link.SendCommand("R");
+    EXPECT_EQ(*w.bench.link.LastSendTime(), 1001.5) << "released while the clock read the gap";
+    w.pty.Read(4);
+}
+
 TEST(ControllerLinkSend, FirstSendIsNotDelayed) {
     SteppingClock clock(0.0001);
     WireBench w(clock);
@@ -232,6 +249,30 @@ TEST(ControllerLinkWait, ByteInTheRoundTheDeadlinePassesCountsAsNone) {
     EXPECT_FALSE(bench.link.ReceiveBuffer().IsEmpty());
 }
 
+// A byte that arrives in the round whose reading is exactly the deadline is in time; one
+// whose reading is just past it is not.
+TEST(ControllerLinkWait, AByteOnTheDeadlineCountsAndOneJustPastItDoesNot) {
+    const double deadline = 1000.0 + 0.7;
+    struct Case {
+        const char* name;
+        double reading;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"on the deadline", deadline, true},
+        {"just past it", std::nextafter(deadline, 2000.0), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedClock clock;
+        Workbench bench(clock);
+        clock.readings = {1000.0, c.reading};
+        clock.after = 2000.0;
+        QTimer::singleShot(0, [&] { bench.link.ReceiveBuffer().PutByte(42); });
+        EXPECT_EQ(bench.link.WaitForReply(0.7), c.answered);
+    }
+}
+
 TEST(ControllerLinkWait, WaitSecondsWithoutServicingDeliversNothing) {
     SteadyClock clock;
     RawPty pty;
@@ -271,7 +312,9 @@ TEST_F(SimLinkTest, ReadPositionStopsAtTheFirstMissingByte) {
     OpenLink();
     sim.SetPosition(0x123410);
     sim.SetRegisterAnswer(2, std::nullopt);
+    const double start = clock.now();
     bench->link.ReadPosition();
+    EXPECT_GE(clock.now() - start, 0.7) << "0.7 s for the missing byte";
     EXPECT_EQ(bench->session.Move.UploadedPosition, 0x10);
     EXPECT_EQ(bench->session.Move.UploadAnswered, 0);
     EXPECT_EQ(bench->session.Move.UploadDone, 1);

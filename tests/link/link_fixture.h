@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -44,6 +45,22 @@ public:
 
 private:
     double step_;
+};
+
+// A clock that gives the readings of a script, one per reading, and then `after` for
+// every further one: lands a wait exactly on its boundary.
+class ScriptedClock : public MonotonicClock {
+public:
+    double now() const override {
+        if (readings.empty())
+            return after;
+        const double t = readings.front();
+        readings.pop_front();
+        return t;
+    }
+    void sleepFor(double) const override {}
+    mutable std::deque<double> readings;
+    double after = 1000.0;
 };
 
 // A raw pseudo-terminal pair whose slave stays open while the workbench closes and reopens

@@ -2,10 +2,15 @@
 
 #include "port_fixture.h"
 
+#include "support/hang_guard.h"
+
+#include <termios.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -193,6 +198,39 @@ TEST_F(SimpleCommPortTable, WriteWithoutBufferIsRefused) {
     const std::int32_t slot = OpenPty(pty);
     EXPECT_EQ(Simple_Comm_Write(slot, nullptr, 3), EFAULT);
     EXPECT_EQ(Simple_Comm_Write(slot, nullptr, 0), SIMPLE_COMM_OK);
+}
+
+// The far end stops the flow (the slave's output obeys XON/XOFF and gets an XOFF) while a
+// write is under way on another thread: Close aborts that write, which returns an error,
+// and returns within its grace time; no thread is left waiting.
+TEST_F(SimpleCommPortTable, CloseAbortsAWriteHeldByStoppedFlowAndReturns) {
+    HangGuard guard("closing a port whose write is held by XOFF", 30s);
+    PtyPair pty;
+    const std::int32_t slot = OpenPty(pty);
+    ASSERT_EQ(slot, 0);
+    termios t{};
+    ASSERT_EQ(::tcgetattr(pty.master(), &t), 0); // acts on the slave's settings
+    t.c_iflag |= IXON;
+    ASSERT_EQ(::tcsetattr(pty.master(), TCSANOW, &t), 0);
+    pty.Send("\x13");
+    std::this_thread::sleep_for(50ms);
+
+    std::promise<std::int32_t> wrote;
+    std::future<std::int32_t> written = wrote.get_future();
+    std::thread writer([&wrote] { wrote.set_value(Simple_Comm_Write(0, "K\r", 2)); });
+    EXPECT_EQ(written.wait_for(300ms), std::future_status::timeout)
+        << "the stopped flow holds the write";
+
+    const auto start = std::chrono::steady_clock::now();
+    const std::int32_t closed = Simple_Comm_Close(slot);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    EXPECT_EQ(closed, SIMPLE_COMM_OK);
+    ASSERT_EQ(written.wait_for(2s), std::future_status::ready) << "the write was aborted";
+    const std::int32_t result = written.get();
+    EXPECT_NE(result, SIMPLE_COMM_OK);
+    EXPECT_NE(result, SIMPLE_COMM_BAD_SLOT);
+    writer.join();
+    EXPECT_EQ(Simple_Comm_PortCount(), 0);
 }
 
 TEST_F(SimpleCommPortTable, FarEndGoneWriteFailsAndCloseStillReleasesEverything) {

@@ -3,6 +3,7 @@
 #include "sim/k2207_simulator.h"
 #include "support/cli_runner.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -66,6 +67,18 @@ TEST_F(CliTransferTest, SendExitsWithZeroWhenEveryLineWent) {
     EXPECT_EQ(run.err, "Succesful connection\n");
 }
 
+// A controller that takes no bytes (its flow stopped after the identification): the first
+// line's write times out with nothing written, and send stops there with exit status 1.
+TEST_F(CliTransferTest, SendStopsAtALineTheDeviceTookNoBytesOf) {
+    sim.StopFlowAfter("U15");
+    const CliRun run = Cli({"send", "--no-reset", "--quiet", Fixture("short.tsf")});
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("Download stopped: Line     1 could not be written / "
+                                 "the device took no bytes / "))
+        << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains("V1000")) << "no line after the failed one";
+}
+
 TEST_F(CliTransferTest, SendRefusesWhatItCannotSendSafely) {
     struct Case {
         const char* name;
@@ -109,6 +122,39 @@ TEST_F(CliTransferTest, SendRefusesWhatItCannotSendSafely) {
         for (std::size_t i = before; i < log.size(); ++i)
             EXPECT_TRUE(log[i].text[0] == '^' || log[i].text[0] == 'U') << log[i].text;
     }
+}
+
+// The script is read within check's bound before the port opens; a flood of faulty lines
+// prints a bounded number of them and counts the rest.
+TEST_F(CliTransferTest, SendReadsABoundedScriptAndBoundsItsErrorOutput) {
+    QTemporaryDir dir;
+    {
+        QFile big(dir.filePath("big.tsf")); // sparse: 64 MiB and one byte
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(64ll * 1024 * 1024 + 1));
+    }
+    CliRun run = Cli({"send", "--no-reset", dir.filePath("big.tsf")});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains("cannot read '" + dir.filePath("big.tsf") +
+                                 "': the file holds 67108865 bytes, more than the 67108864 "
+                                 "bytes allowed\n"))
+        << run.err.toStdString();
+    EXPECT_TRUE(sim.Log().empty()) << "the port was not even opened";
+
+    {
+        QFile faulty(dir.filePath("faulty.tsf"));
+        ASSERT_TRUE(faulty.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 3000; ++i)
+            faulty.write("Y1\r\n");
+    }
+    run = Cli({"send", "--no-reset", dir.filePath("faulty.tsf")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err.count(": error: Command unknown\n"), 100);
+    EXPECT_TRUE(run.err.contains(dir.filePath("faulty.tsf") + ":100: error:"));
+    EXPECT_TRUE(
+        run.err.contains(dir.filePath("faulty.tsf") + ": 2900 more faulty lines not shown\n"))
+        << run.err.right(400).toStdString();
+    EXPECT_LT(run.err.size(), 20000) << "the error output stays bounded";
 }
 
 TEST_F(CliTransferTest, UploadPrintsTheBoxFields) {

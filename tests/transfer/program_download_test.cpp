@@ -50,6 +50,18 @@ TEST_F(ProgramDownloadTest, ADeviceThatVanishesMidDownloadStopsAtTheFailedLine) 
     EXPECT_EQ(bench->trace.size(), 3) << "the failed line is traced like any other";
 }
 
+TEST_F(ProgramDownloadTest, ADeviceThatTakesNoBytesStopsTheDownloadAtThatLine) {
+    OpenLink();
+    bench->port.SetOutputTimeout(200);
+    sim.StopFlow();
+    const DownloadResult result =
+        SendProgramLines({"K", "R"}, bench->session, bench->link, {}, nullptr);
+    EXPECT_EQ(result.end, DownloadResult::WriteFailed);
+    EXPECT_EQ(result.linesSent, 0u);
+    EXPECT_EQ(result.failedLine, 1u);
+    EXPECT_EQ(result.failReason, "the device took no bytes");
+}
+
 TEST_F(ProgramDownloadTest, LinesLeaveNoSoonerThanTheSendGap) {
     bench->session.ModelCode() = 3; // 0.5 s
     OpenLink();

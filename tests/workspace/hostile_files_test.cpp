@@ -4,6 +4,7 @@
 
 #include "language/session.h"
 #include "language/state_file.h"
+#include "support/file_size_limit.h"
 #include "support/hang_guard.h"
 #include "workspace/tmain_form.h"
 #include "workspace/tmdi_child.h"
@@ -19,7 +20,11 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
 #include <memory>
 
 namespace orvant::test {
@@ -63,9 +68,11 @@ protected:
     }
 };
 
-// One record per hostile document: the box it gives, the lines it reopens with, and that
-// the next state file still names it.
-TEST_F(HostileFilesTest, ReopenedDocumentsThatAreNotScriptsKeepTheirNames) {
+// One record per hostile document: the box it gives and the lines it reopens with. A
+// document that could not be read reopens empty and "Untitled", so that Save asks for a name
+// and never cuts the file it could not read; one that was read keeps its name in the next
+// state file.
+TEST_F(HostileFilesTest, ReopenedDocumentsThatCannotBeReadLoseTheirNames) {
     MakeFifo("fifo.TSF");
     QDir().mkdir(Path("folder.TSF"));
     {
@@ -111,17 +118,55 @@ TEST_F(HostileFilesTest, ReopenedDocumentsThatAreNotScriptsKeepTheirNames) {
         EXPECT_EQ(op.boxes(), expected);
         ASSERT_EQ(form->Documents().size(), 1);
         TMDIChild* d = form->Documents()[0];
-        EXPECT_EQ(d->FileName, c.path);
-        EXPECT_EQ(d->windowTitle(), QFileInfo(c.path).fileName());
+        const bool read = c.box.isEmpty();
+        EXPECT_EQ(d->FileName, read ? c.path : kUntitled);
+        EXPECT_EQ(d->windowTitle(), read ? QFileInfo(c.path).fileName() : kUntitled);
         EXPECT_EQ(d->Lines(), c.lines);
         EXPECT_FALSE(d->IsModified());
 
         ASSERT_TRUE(form->SaveConfig());
         const StateFileRead saved = SavedState();
         ASSERT_EQ(saved.Content.Documents.size(), 1u);
-        EXPECT_EQ(saved.Content.Documents[0].FileName, QFile::encodeName(c.path).toStdString());
+        EXPECT_EQ(saved.Content.Documents[0].FileName,
+                  read ? QFile::encodeName(c.path).toStdString() : std::string("Untitled"));
         form->hide();
     }
+}
+
+// A name that is not UTF-8 (a Latin-1 "e" with an acute accent) is the system's name all the
+// same: the document reopens with its text and the next state file holds the same bytes.
+TEST_F(HostileFilesTest, ANameThatIsNotUtf8ReopensAndIsWrittenBackByteForByte) {
+    const std::string name = QFile::encodeName(Path("caf")).toStdString() + "\xe9.TSF";
+    {
+        std::FILE* f = std::fopen(name.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("V1000\r\nK\r\n", f);
+        ASSERT_EQ(std::fclose(f), 0);
+    }
+    WriteState({name});
+    Session session;
+    auto form = MakeForm(session);
+    form->LoadConfig();
+    EXPECT_TRUE(op.boxes().isEmpty()) << op.boxes().join("\n").toStdString();
+    ASSERT_EQ(form->Documents().size(), 1);
+    TMDIChild* d = form->Documents()[0];
+    EXPECT_EQ(d->Lines(), (std::vector<std::string>{"V1000", "K"}));
+
+    ASSERT_TRUE(form->SaveConfig());
+    const StateFileRead saved = SavedState();
+    ASSERT_EQ(saved.Content.Documents.size(), 1u);
+    EXPECT_EQ(saved.Content.Documents[0].FileName, name);
+
+    // Saving writes the same file, not one under a changed name.
+    d->Editor->appendPlainText("R");
+    ASSERT_TRUE(d->SaveDocument());
+    std::FILE* f = std::fopen(name.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    char buffer[64] = {};
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer, f);
+    std::fclose(f);
+    EXPECT_EQ(std::string(buffer, n), "V1000\r\nK\r\nR\r\n");
+    std::remove(name.c_str()); // a name the temporary directory's clean-up cannot spell
 }
 
 TEST_F(HostileFilesTest, AStateFileThatIsNotAFileIsDamageAndIsNotOverwritten) {
@@ -243,6 +288,87 @@ TEST_F(HostileFilesTest, OpenAndSaveRefuseWhatIsNotARegularFile) {
     EXPECT_FALSE(form->TraceWin()->SaveTraceBuffer1Click());
     EXPECT_EQ(op.boxes(), QStringList{"Error: Cannot write file " + Path("fifo.TSF") +
                                       ".\rit is a FIFO, not a regular file"});
+}
+
+// A file system that cannot take the new text (here a file size limit, which fails the write
+// with EFBIG as a full disk fails it with ENOSPC): every save says why, the old file keeps
+// every byte, and the document stays modified under its name.
+TEST_F(HostileFilesTest, ASaveTheFileSystemCannotHoldLeavesTheOldFileAndSaysWhy) {
+    const QByteArray old = QByteArray(8000, 'K').replace(0, 4, "V10\r");
+    const QString bigLine = QString(6000, 'S');
+    const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+    Session session;
+    auto form = MakeForm(session);
+
+    struct Case {
+        const char* name;
+        QString file;
+        std::function<bool()> save;
+        QString box;
+    };
+    const Case cases[] = {
+        {"Save", Path("a.TSF"),
+         [&] {
+             TMDIChild* d = form->CreateMDIChild();
+             d->OpenDocument(Path("a.TSF"), false);
+             d->Editor->setPlainText(bigLine);
+             d->Editor->document()->setModified(true);
+             const bool saved = d->SaveDocument();
+             EXPECT_TRUE(d->IsModified());
+             EXPECT_EQ(d->FileName, Path("a.TSF"));
+             return saved;
+         },
+         "Error: Cannot write file " + Path("a.TSF") + ".\r" + tooLarge},
+        {"Save As over a file", Path("b.TSF"),
+         [&] {
+             TMDIChild* d = form->CreateMDIChild();
+             d->NewDocument();
+             d->Editor->setPlainText(bigLine);
+             d->Editor->document()->setModified(true);
+             op.files.push_back(Chosen(Path("b.TSF")));
+             op.answers.push_back(Answer::Yes);
+             const bool saved = d->SaveDocumentAs();
+             EXPECT_TRUE(d->IsModified());
+             EXPECT_EQ(d->FileName, kUntitled);
+             return saved;
+         },
+         "Error: Cannot write file " + Path("b.TSF") + ".\r" + tooLarge},
+        {"trace save over a file", Path("trace.txt"),
+         [&] {
+             for (int i = 0; i < 400; ++i)
+                 form->TraceWin()->AppendTraceLine("V1000\t\t;12:00:00");
+             op.files.push_back(Chosen(Path("trace.txt")));
+             op.answers.push_back(Answer::Yes);
+             return form->TraceWin()->SaveTraceBuffer1Click();
+         },
+         "Error: Cannot write file " + Path("trace.txt") + ".\r" + tooLarge},
+        {"state file", Path(kStateFileName),
+         [&] {
+             for (int i = 0; i < 20; ++i)
+                 form->FileNewItemClick();
+             return form->SaveConfig();
+         },
+         "Error: Cannot write the state file " + Path(kStateFileName) + ".\r" + tooLarge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(c.file, old);
+        op.events.clear();
+        bool saved = true;
+        {
+            FileSizeLimit limit(4096);
+            ASSERT_TRUE(limit.ok());
+            saved = c.save();
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(op.boxes(), QStringList{c.box});
+        EXPECT_EQ(Read(c.file), old) << "the old file is whole";
+        const QStringList left = QDir(Path(".")).entryList(QDir::Files | QDir::Hidden);
+        for (const QString& name : left)
+            EXPECT_TRUE(name == "a.TSF" || name == "b.TSF" || name == "trace.txt" ||
+                        name == kStateFileName)
+                << "left behind: " << name.toStdString();
+    }
 }
 
 // Many reopened documents all come back, and Alt+X works meanwhile without losing the records

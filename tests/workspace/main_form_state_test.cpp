@@ -73,7 +73,7 @@ TEST_F(StateTest, RoundTripRestoresLinkMoveSizeTraceAndDocumentsWithCaretAndRect
         a->SetCaretOffset(7);
         a->setGeometry(10, 20, 300, 200);
         b->setGeometry(30, 40, 250, 150);
-        form->MdiArea()->setActiveSubWindow(a);
+        form->MdiArea()->setActiveSubWindow(b); // not the first created
         ASSERT_TRUE(form->close());
     }
     Session session;
@@ -91,13 +91,13 @@ TEST_F(StateTest, RoundTripRestoresLinkMoveSizeTraceAndDocumentsWithCaretAndRect
 
     const auto docs = form->Documents();
     ASSERT_EQ(docs.size(), 2);
-    // Written starting with the active document: a, then b.
-    EXPECT_EQ(docs[0]->FileName, Path("a.TSF"));
-    EXPECT_EQ(docs[0]->Lines(), (std::vector<std::string>{"S200", "V1000"}));
-    EXPECT_EQ(docs[0]->CaretOffset(), 7);
-    EXPECT_EQ(docs[0]->geometry(), QRect(10, 20, 300, 200));
-    EXPECT_EQ(docs[1]->FileName, Path("b.TSF"));
-    EXPECT_EQ(docs[1]->geometry(), QRect(30, 40, 250, 150));
+    // Written starting with the active document: b, then a.
+    EXPECT_EQ(docs[0]->FileName, Path("b.TSF"));
+    EXPECT_EQ(docs[0]->geometry(), QRect(30, 40, 250, 150));
+    EXPECT_EQ(docs[1]->FileName, Path("a.TSF"));
+    EXPECT_EQ(docs[1]->Lines(), (std::vector<std::string>{"S200", "V1000"}));
+    EXPECT_EQ(docs[1]->CaretOffset(), 7);
+    EXPECT_EQ(docs[1]->geometry(), QRect(10, 20, 300, 200));
 }
 
 TEST_F(StateTest, MinimisedWindowsAreStoredWithTheirNormalRectangle) {
@@ -183,7 +183,8 @@ TEST_F(StateTest, DamagedFilesKeepDefaultsReopenWhatTheyCanAndSayWhy) {
         {"empty", 0, 0, 0, false, 0, true, 0},
         {"half a head", 50, 0, 0, true, 0, true, 1},
         {"head without trace", 150, 0, 0, true, 0, true, 1},
-        {"second record cut", 700, 0, 0, true, 1, false, 1},
+        {"second record cut", 700, 0, 0, true, 1, true, 1},
+        {"second record missing whole", 645, 0, 0, true, 1, false, 1},
         {"count far too large", 921, 91, 250, true, 2, true, 1},
         {"channel index 7", 921, 4, 7, true, 2, true, 0},
         {"empty name", 921, 369, 0, true, 1, true, 1},
