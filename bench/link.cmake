@@ -1,7 +1,7 @@
 # Send pacing against the controller simulator: 200 sends at each gap (0.05 s and 0.5 s).
 #   build/bench/link_pacing_bench
 add_executable(link_pacing_bench ${CMAKE_CURRENT_LIST_DIR}/link_pacing_bench.cpp)
-target_link_libraries(link_pacing_bench PRIVATE orvant_link orvant_sim benchmark::benchmark)
+target_link_libraries(link_pacing_bench PRIVATE orvant_link orvant_sim orvant_test_pty benchmark::benchmark)
 
 # The controller search on one device: nothing answering, and a controller at 4800 and 300 Bd.
 #   build/bench/find_bench

@@ -18,6 +18,7 @@
 #include "link/monotonic_clock.h"
 #include "link/serial_setup.h"
 #include "sim/k2207_simulator.h"
+#include "support/scoped_env.h"
 
 #include <QCoreApplication>
 
@@ -49,7 +50,7 @@ void BM_SendPacing(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    ::setenv("ORVANT_COM1", sim.SlavePath().c_str(), 1);
+    const orvant::test::ScopedChannel com1(1, sim.SlavePath());
 
     orvant::Session session;
     orvant::ConsoleOperator op(stderr);

@@ -8,6 +8,8 @@
 #include "language/state_file.h"
 #include "support/scripted_operator.h"
 #include "workspace/tmain_form.h"
+#include "workspace/workspace.h"
+#include "workspace/workspace_state.h"
 
 #include <QApplication>
 #include <QDir>
@@ -57,11 +59,11 @@ void BM_StartUpWithDocuments(benchmark::State& state) {
         orvant::Session session;
         orvant::test::ScriptedOperator op;
         orvant::TMainForm form(session, op);
-        form.CreateTraceWindow();
+        form.Space().CreateTraceWindow();
         form.show();
-        form.LoadConfig();
+        form.State().LoadConfig();
         QApplication::processEvents();
-        if (form.Documents().size() != documents)
+        if (form.Space().Documents().size() != documents)
             state.SkipWithError("not every document reopened");
         state.PauseTiming(); // the teardown is not part of the start-up
         form.hide();

@@ -21,6 +21,7 @@
 #include "link/monotonic_clock.h"
 #include "link/serial_setup.h"
 #include "sim/k2207_simulator.h"
+#include "support/scoped_env.h"
 #include "transfer/program_download.h"
 #include "transfer/register_readback.h"
 #include "transfer/tdownload_progress_dlg.h"
@@ -36,6 +37,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,7 @@ namespace {
 // The workbench's end of the link on COM1, pointed at a simulator.
 struct LinkEnd {
     orvant::sim::K2207Simulator sim;
+    std::optional<orvant::test::ScopedChannel> com1;
     orvant::Session session;
     orvant::ConsoleOperator op{stderr};
     orvant::SteadyClock clock;
@@ -54,7 +57,7 @@ struct LinkEnd {
     bool Open(std::uint8_t model, std::string& error) {
         if (!sim.Start(&error))
             return false;
-        ::setenv("ORVANT_COM1", sim.SlavePath().c_str(), 1);
+        com1.emplace(1, sim.SlavePath());
         if (!setup.OpenPort()) {
             error = "port did not open";
             return false;

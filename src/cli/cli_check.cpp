@@ -11,6 +11,7 @@
 #include "cli_command.h"
 
 #include "files/regular_file.h"
+#include "language/command_checker.h"
 #include "language/command_errors.h"
 #include "language/controller_models.h"
 #include "language/program_checker.h"
@@ -92,7 +93,7 @@ bool CheckOneFile(const ScriptFile& file, Session& session, bool table) {
         };
     } else {
         sink = [&file](const CheckedLine& line) {
-            if (line.code == 0 || line.code == 5 || line.code == 6)
+            if (PassesProgramCheck(line.code))
                 return;
             std::string out = file.name;
             out += ':';
@@ -181,9 +182,9 @@ constexpr std::string_view kDetails =
     "Without --table: FILE:LINE: error: MESSAGE for each faulty line, then the text of the\n"
     "check's closing box.\n"
     "Exit status: 0 every file passed, 1 any failed, 2 usage or read error.";
-const CliRegistrar kRegisterCheck{CliCommand{
-    "check", kUsage, &RunCheck, "check script files against the command language", kDetails}};
-
 } // namespace
+
+const CliCommand kCheckCommand{"check", kUsage, &RunCheck,
+                               "check script files against the command language", kDetails};
 
 } // namespace orvant::cli

@@ -1,10 +1,11 @@
 #pragma once
-// orvant-cli sub-commands. Each command file registers itself with a static CliRegistrar:
+// orvant-cli sub-commands. Each command file defines its command:
 //
-//   const CliRegistrar kRegisterSend({"send", kUsage, &RunSend, "one-line summary", kDetails});
+//   const CliCommand kSendCommand{"send", kUsage, &RunSend, "one-line summary", kDetails};
 //
-// The program's entry handles "--help" for every command (its usage line, summary and
-// details on standard output), lists the commands in "orvant-cli --help", and dispatches.
+// and the table in main.cpp lists it. The program's entry handles "--help" for every
+// command (its usage line, summary and details on standard output), lists the commands in
+// "orvant-cli --help", and dispatches.
 
 #include <string_view>
 
@@ -19,10 +20,13 @@ struct CliCommand {
     std::string_view details = {}; // options, output and exit status, for --help
 };
 
-void RegisterCliCommand(const CliCommand& command);
-
-struct CliRegistrar {
-    explicit CliRegistrar(const CliCommand& command) { RegisterCliCommand(command); }
-};
+// The commands, one per cli_NAME.cpp.
+extern const CliCommand kCheckCommand;
+extern const CliCommand kFindCommand;
+extern const CliCommand kIdentifyCommand;
+extern const CliCommand kPortsCommand;
+extern const CliCommand kSendCommand;
+extern const CliCommand kStateCommand;
+extern const CliCommand kUploadCommand;
 
 } // namespace orvant::cli

@@ -94,9 +94,10 @@ constexpr std::string_view kDetails =
     "CHANNEL is COMn when the device is that channel's device, else \"-\"; MODEL is the\n"
     "model's name (K2207B) or unknown.\n"
     "Exit status: 0 at least one controller found, 1 none, 2 usage error.";
-const CliRegistrar kFind({"find", kUsage, &RunFind, "search the serial ports for a controller",
-                          kDetails});
 
 } // namespace
+
+const CliCommand kFindCommand{"find", kUsage, &RunFind, "search the serial ports for a controller",
+                              kDetails};
 
 } // namespace orvant::cli

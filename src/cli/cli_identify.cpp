@@ -72,9 +72,9 @@ const std::string kDetails =
     "Prints every box the workbench would show as one line, in order, then the status\n"
     "panels as panel0<TAB>TEXT, panel1<TAB>TEXT, panel2<TAB>TEXT.\n"
     "Exit status: 0 the port opened, 1 it could not be opened, 2 usage error.";
-const CliRegistrar kIdentify({"identify", kUsage, &RunIdentify,
-                              "open the serial link and identify the controller", kDetails});
-
 } // namespace
+
+const CliCommand kIdentifyCommand{"identify", kUsage, &RunIdentify,
+                                  "open the serial link and identify the controller", kDetails};
 
 } // namespace orvant::cli

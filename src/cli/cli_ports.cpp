@@ -71,9 +71,10 @@ constexpr std::string_view kDetails =
     "(ORVANT_COMn is set), chosen (the device chosen in Serial Setup) or default\n"
     "(/dev/ttyS(n-1)). Empty texts print as \"-\".\n"
     "Exit status: 0; 2 usage error.";
-const CliRegistrar kPorts({"ports", kUsage, &RunPorts,
-                           "list the serial ports and the device of each channel", kDetails});
 
 } // namespace
+
+const CliCommand kPortsCommand{"ports", kUsage, &RunPorts,
+                               "list the serial ports and the device of each channel", kDetails};
 
 } // namespace orvant::cli

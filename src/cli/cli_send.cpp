@@ -130,7 +130,7 @@ int RunSend(int argc, char** argv) {
     std::size_t faulty = 0;
     const ProgramCheckReport report =
         CheckProgram(lines, cli.session, false, [&file, &faulty](const CheckedLine& line) {
-            if (line.code == 0 || line.code == 5 || line.code == 6)
+            if (PassesProgramCheck(line.code))
                 return;
             if (++faulty > kFaultyLinesShown)
                 return;
@@ -184,9 +184,9 @@ const char kSendDetails[] =
     "Exit status: 0 every line sent; 1 no port, no identification, a failed check, a\n"
     "refused line or a failed write; 2 usage or read error.\n"
     "--port DEVICE opens DEVICE in place of the channel's device.";
-const CliRegistrar kSend({"send", kUsage, &RunSend,
-                          "check a script and download it to the controller", kSendDetails});
-
 } // namespace
+
+const CliCommand kSendCommand{"send", kUsage, &RunSend,
+                              "check a script and download it to the controller", kSendDetails};
 
 } // namespace orvant::cli

@@ -102,9 +102,9 @@ constexpr std::string_view kDetails =
     "document<TAB>NAME<TAB>LEFT,TOP WIDTHxHEIGHT caret=N line per reopened document, then\n"
     "one problem<TAB>TEXT line per damage found.\n"
     "Exit status: 0 intact file, 1 damaged file, 2 unreadable file or usage error.";
-const CliRegistrar registrar({"state", kUsage, &Run, "show what a state file orv_win.ini holds",
-                              kDetails});
-
 } // namespace
+
+const CliCommand kStateCommand{"state", kUsage, &Run, "show what a state file orv_win.ini holds",
+                               kDetails};
 
 } // namespace orvant::cli

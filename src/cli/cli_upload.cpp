@@ -13,6 +13,8 @@
 #include "cli_command.h"
 #include "cli_link.h"
 
+#include "language/command_checker.h"
+#include "language/command_errors.h"
 #include "language/readback_texts.h"
 #include "transfer/register_readback.h"
 
@@ -83,7 +85,8 @@ int RunUpload(int argc, char** argv) {
     const std::optional<std::uint32_t> value =
         ReadRegisters(cli.link, chosen.firstRegister, chosen.registerCount);
     if (!value) {
-        std::fprintf(stderr, "No Answer\n");
+        const std::string_view text = CommandErrorMessage(kNoAnswer);
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
         return 1;
     }
     if (chosen.display == UploadDisplay::Flags) {
@@ -107,9 +110,9 @@ const char kUploadDetails[] =
     "Exit status: 0 read; 1 no port, no identification or \"No Answer\" (on standard\n"
     "error); 2 usage error.\n"
     "--port DEVICE opens DEVICE in place of the channel's device.";
-const CliRegistrar kUpload({"upload", kUsage, &RunUpload, "read a controller register or flag byte",
-                            kUploadDetails});
-
 } // namespace
+
+const CliCommand kUploadCommand{"upload", kUsage, &RunUpload,
+                                "read a controller register or flag byte", kUploadDetails};
 
 } // namespace orvant::cli

@@ -19,17 +19,13 @@ namespace orvant::cli {
 
 namespace {
 
-std::vector<CliCommand>& Commands() {
-    static std::vector<CliCommand> commands;
+// Every command of orvant-cli, in name order: the order of the command list.
+const std::vector<CliCommand>& Commands() {
+    static const std::vector<CliCommand> commands = {
+        kCheckCommand, kFindCommand,  kIdentifyCommand, kPortsCommand,
+        kSendCommand,  kStateCommand, kUploadCommand,
+    };
     return commands;
-}
-
-// The commands in name order: registration order follows the link order of their files.
-std::vector<CliCommand> SortedCommands() {
-    std::vector<CliCommand> sorted = Commands();
-    std::sort(sorted.begin(), sorted.end(),
-              [](const CliCommand& a, const CliCommand& b) { return a.name < b.name; });
-    return sorted;
 }
 
 const CliCommand* FindCommand(std::string_view name) {
@@ -57,7 +53,7 @@ int Help() {
     std::size_t width = 0;
     for (const auto& c : Commands())
         width = std::max(width, c.name.size());
-    for (const auto& c : SortedCommands()) {
+    for (const auto& c : Commands()) {
         std::printf("  %-*.*s  ", static_cast<int>(width), static_cast<int>(c.name.size()),
                     c.name.data());
         Print(stdout, c.summary.empty() ? c.usage : c.summary);
@@ -90,7 +86,7 @@ int CommandHelp(const CliCommand& c) {
 int UsageError() {
     PrintUsageLines(stderr);
     Print(stderr, "commands:");
-    for (const auto& c : SortedCommands()) {
+    for (const auto& c : Commands()) {
         Print(stderr, " ");
         Print(stderr, c.name);
     }
@@ -162,10 +158,6 @@ int Main(int argc, char** argv) {
 }
 
 } // namespace
-
-void RegisterCliCommand(const CliCommand& command) {
-    Commands().push_back(command);
-}
 
 } // namespace orvant::cli
 

@@ -5,7 +5,7 @@
 // group its selected item), so that the arrow keys choose, the item accelerators
 // (Alt+digit or letter) pick, Enter confirms and Esc cancels.
 
-#include "link/radio_group.h"
+#include "widgets/radio_group.h"
 
 #include <QDialog>
 #include <QList>

@@ -3,6 +3,7 @@
 #include "commands/command_context.h"
 #include "commands/typed_line.h"
 #include "language/number_commands.h"
+#include "link/latin1_text.h"
 #include "link/operator.h"
 #include "widgets/dialog_buttons.h"
 #include "widgets/dialog_placement.h"
@@ -16,14 +17,6 @@
 #include <QVBoxLayout>
 
 namespace orvant {
-
-namespace {
-
-QString Latin1(const std::string& s) {
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-} // namespace
 
 TOneNumInputDlg::TOneNumInputDlg(QWidget* parent) : QDialog(parent) {
     setObjectName("TOneNumInputDlg");

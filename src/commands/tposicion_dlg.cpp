@@ -1,10 +1,11 @@
 #include "commands/tposicion_dlg.h"
 
+#include "link/latin1_text.h"
 #include "link/operator.h"
-#include "link/radio_group.h"
 #include "widgets/dialog_buttons.h"
 #include "widgets/dialog_placement.h"
 #include "widgets/masked_edit.h"
+#include "widgets/radio_group.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -15,14 +16,6 @@
 #include <QVBoxLayout>
 
 namespace orvant {
-
-namespace {
-
-QString Latin1(const std::string& s) {
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-} // namespace
 
 TPosicionDlg::TPosicionDlg(Operator& op, std::int32_t m, std::int32_t r, QWidget* parent)
     : QDialog(parent), op_(op), m_(m), r_(r) {

@@ -1,5 +1,7 @@
 #include "language/motion_calculation.h"
 
+#include "language/program_checker.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -21,14 +23,7 @@ double MotionValues::operator[](MotionValue v) const {
 }
 
 std::string TrimMotionText(const std::string& text) {
-    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && blank(text[begin]))
-        ++begin;
-    while (end > begin && blank(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
+    return std::string(TrimmedScriptLine(text));
 }
 
 namespace {

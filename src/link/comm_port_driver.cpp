@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -51,11 +50,7 @@ speed_t SpeedConstant(int rate) {
     }
 }
 
-std::int64_t NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+const SteadyClock kSteadyClock;
 } // namespace
 
 int BaudRateValue(TComPortBaudRate rate) {
@@ -63,7 +58,8 @@ int BaudRateValue(TComPortBaudRate rate) {
     return (i >= 0 && i < static_cast<int>(std::size(kRates))) ? kRates[i] : 9600;
 }
 
-TCommPortDriver::TCommPortDriver(QObject* parent) : QObject(parent), receiveBlock_(inBufSize_) {
+TCommPortDriver::TCommPortDriver(QObject* parent)
+    : QObject(parent), clock_(&kSteadyClock), receiveBlock_(inBufSize_) {
     pollTimer_.setTimerType(Qt::PreciseTimer);
     connect(&pollTimer_, &QTimer::timeout, this, &TCommPortDriver::PollReceive);
 }
@@ -253,14 +249,14 @@ int TCommPortDriver::Send(const char* data, int count) {
     if (!IsOpen())
         return 0;
     int written = 0;
-    std::int64_t start = NowMs();
+    double start = clock_->now();
     while (written < count) {
         bool progress = false;
         if (OutputFreeSpace() > 0) {
             const ssize_t n = ::write(fd_, data + written, static_cast<size_t>(count - written));
             if (n > 0) {
                 written += static_cast<int>(n);
-                start = NowMs();
+                start = clock_->now();
                 progress = true;
             } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
                 lastSendError_ = errno;
@@ -268,7 +264,7 @@ int TCommPortDriver::Send(const char* data, int count) {
             }
         }
         if (!progress) {
-            if (NowMs() - start > outputTimeout_)
+            if ((clock_->now() - start) * 1000.0 > outputTimeout_)
                 return -written;
             // Wait a little for room instead of spinning on the device.
             pollfd p{fd_, POLLOUT, 0};

@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include "link/monotonic_clock.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -72,6 +74,10 @@ public:
 
     TCommPortDriver(const TCommPortDriver&) = delete;
     TCommPortDriver& operator=(const TCommPortDriver&) = delete;
+
+    // The clock that Send's time-out reads: the controller link hands over its own, so that
+    // every wait of the link keeps one time. Until then, the steady clock.
+    void SetClock(const MonotonicClock& clock) { clock_ = &clock; }
 
     // Opens and configures the device; true when open afterwards. Emits beep() on every
     // call, also when already open.
@@ -146,6 +152,7 @@ signals:
     void beep();
 
 private:
+    const MonotonicClock* clock_;
     int fd_ = -1;
     int lastSendError_ = 0;
     std::string lastOpenFailure_;

@@ -25,6 +25,7 @@ constexpr int kServiceRoundMs = 5;
 ControllerLink::ControllerLink(Session& session, Operator& op, TCommPortDriver& port,
                                const MonotonicClock& clock, QObject* parent)
     : QObject(parent), session_(session), op_(op), port_(port), clock_(clock) {
+    port_.SetClock(clock_);
     connect(&port_, &TCommPortDriver::OnReceiveData, this, &ControllerLink::HandleReceiveData,
             Qt::DirectConnection);
 }

@@ -1,9 +1,12 @@
 #include "serial_setup.h"
 
+#include "language/command_checker.h"
+#include "language/command_errors.h"
 #include "language/controller_models.h"
 #include "language/session.h"
 #include "link/comm_port_driver.h"
 #include "link/controller_link.h"
+#include "link/latin1_text.h"
 #include "link/operator.h"
 #include "link/serial_rates.h"
 #include "link/sine_check_table.h"
@@ -17,7 +20,6 @@
 namespace orvant {
 
 namespace {
-const QString kNoAnswerText = QStringLiteral("No Answer");
 
 QString UnknownModelText() {
     return QString::fromLatin1(kUnknownModelText.data(),
@@ -200,14 +202,13 @@ void SerialSetup::IdentifyController(bool reset, double resetWait) {
     link_.WaitForReply(2.0);
     if (buffer.IsEmpty()) {
         op_.playSound(Sound::CriticalStop);
-        op_.showBox(BoxKind::Plain, kNoAnswerText);
+        op_.showBox(BoxKind::Plain, Latin1(CommandErrorMessage(kNoAnswer)));
     } else {
         const std::uint8_t answer = buffer.GetByte();
         if (const auto model = ModelByAnswer(answer)) {
             session_.ModelCode() = model->code;
             session_.MemoryBits = model->memoryBits;
-            modelText_ = QString::fromLatin1(model->statusText.data(),
-                                             static_cast<qsizetype>(model->statusText.size()));
+            modelText_ = Latin1(model->statusText);
         } else {
             modelText_ = UnknownModelText();
         }
@@ -220,7 +221,7 @@ void SerialSetup::IdentifyController(bool reset, double resetWait) {
     link_.WaitForReply(2.0);
     if (buffer.IsEmpty()) {
         op_.playSound(Sound::CriticalStop);
-        op_.showBox(BoxKind::Plain, kNoAnswerText);
+        op_.showBox(BoxKind::Plain, Latin1(CommandErrorMessage(kNoAnswer)));
     } else if ((buffer.GetByte() & 0x08) == 0) {
         session_.SetAddressValue(AddressField::M, 4);
     }

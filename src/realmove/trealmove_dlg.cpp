@@ -1,8 +1,11 @@
 #include "realmove/trealmove_dlg.h"
 
+#include "language/command_checker.h"
+#include "language/command_errors.h"
 #include "language/real_move_conversion.h"
 #include "language/session.h"
 #include "link/controller_link.h"
+#include "link/latin1_text.h"
 #include "link/operator.h"
 
 #include <QEvent>
@@ -24,10 +27,6 @@ namespace {
 constexpr int kClientWidth = 456;
 constexpr int kClientHeight = 275;
 constexpr int kStoredWidth = 10; // the stored values as the panel opens
-
-QString Latin1(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption,
                         const QRect& geometry) {
@@ -272,7 +271,7 @@ void TRealMoveDlg::Button1Click() {
             UploadText->setText(
                 Latin1(UploadedPositionText(move.UploadedPosition, move.StepsPerUnit, decDigits_)));
         } else {
-            UploadText->setText("No Answer");
+            UploadText->setText(Latin1(CommandErrorMessage(kNoAnswer)));
             op_.playSound(Sound::CriticalStop);
         }
     });

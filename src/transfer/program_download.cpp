@@ -2,28 +2,14 @@
 
 #include "language/command_checker.h"
 #include "language/controller_models.h"
+#include "language/program_checker.h"
 #include "language/session.h"
 #include "link/controller_link.h"
 
 namespace orvant {
 
-namespace {
-
-bool Accepted(std::uint16_t code) {
-    return code == 0 || code == 5 || code == 6;
-}
-
-} // namespace
-
 std::string DownloadWorkingCopy(const std::string& line) {
-    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-    std::size_t begin = 0;
-    std::size_t end = line.size();
-    while (begin < end && blank(line[begin]))
-        ++begin;
-    while (end > begin && blank(line[end - 1]))
-        --end;
-    return line.substr(begin, end - begin);
+    return std::string(TrimmedScriptLine(line));
 }
 
 std::size_t CountLinesToSend(const std::vector<std::string>& lines, const Session& session) {
@@ -33,7 +19,7 @@ std::size_t CountLinesToSend(const std::vector<std::string>& lines, const Sessio
         std::string copy = DownloadWorkingCopy(line);
         if (copy.empty())
             continue;
-        if (Accepted(CheckCommandLine(copy, probe)) && !copy.empty())
+        if (PassesProgramCheck(CheckCommandLine(copy, probe)) && !copy.empty())
             ++count;
     }
     return count;
@@ -52,7 +38,7 @@ DownloadResult SendProgramLines(const std::vector<std::string>& lines, Session& 
         if (copy.empty())
             continue;
         const std::uint16_t code = CheckCommandLine(copy, session);
-        if (!Accepted(code)) {
+        if (!PassesProgramCheck(code)) {
             ++result.linesRefused;
             if (refused)
                 refused(number, lines[i], code);

@@ -1,6 +1,7 @@
 #include "transfer/tdownload_progress_dlg.h"
 
 #include "language/download_texts.h"
+#include "link/latin1_text.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -11,11 +12,7 @@
 
 namespace orvant {
 
-namespace {
-QString Latin1(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-} // namespace
+namespace {} // namespace
 
 TDownloadProgressDlg::TDownloadProgressDlg(QWidget* parent) : QDialog(parent) {
     setObjectName("TDownloadProgressDlg");

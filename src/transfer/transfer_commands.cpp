@@ -4,12 +4,14 @@
 #include "commands/command_registry.h"
 #include "commands/report_boxes.h"
 #include "commands/typed_line.h"
+#include "language/command_checker.h"
 #include "language/controller_models.h"
 #include "language/download_texts.h"
 #include "language/program_checker.h"
 #include "language/readback_texts.h"
 #include "language/session.h"
 #include "link/controller_link.h"
+#include "link/latin1_text.h"
 #include "link/operator.h"
 #include "transfer/program_download.h"
 #include "transfer/register_readback.h"
@@ -22,25 +24,27 @@
 
 namespace orvant {
 
-namespace {
-
-QString Latin1(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-constexpr std::uint16_t kNoAnswerCode = 4;
-
-} // namespace
-
-void ExecuteActiveWin1Click(CommandContext& context) {
+std::optional<std::vector<std::string>> CheckActiveScript(CommandContext& context,
+                                                          bool reportSuccess) {
     if (!context.activeScriptLines)
-        return;
-    const std::optional<std::vector<std::string>> lines = context.activeScriptLines();
+        return std::nullopt;
+    std::optional<std::vector<std::string>> lines = context.activeScriptLines();
     if (!lines)
-        return; // the trace window or no window is active
-    const ProgramCheckReport report = CheckProgram(*lines, context.session, false);
+        return std::nullopt; // the trace window or no window is active
+    const ProgramCheckReport report = CheckProgram(*lines, context.session, reportSuccess);
     ShowProgramCheckReport(context.op, report);
     if (!report.passed)
+        return std::nullopt;
+    return lines;
+}
+
+void CheckActiveWin1Click(CommandContext& context) {
+    CheckActiveScript(context, true);
+}
+
+void ExecuteActiveWin1Click(CommandContext& context) {
+    const std::optional<std::vector<std::string>> lines = CheckActiveScript(context, false);
+    if (!lines)
         return;
 
     // A download that takes longer than about a second shows its progress and can be
@@ -80,7 +84,7 @@ void Upload1Click(CommandContext& context) {
     const std::optional<std::uint32_t> value =
         ReadRegisters(context.link, item.firstRegister, item.registerCount);
     if (!value) {
-        ShowCommandError(context.op, kNoAnswerCode);
+        ShowCommandError(context.op, kNoAnswer);
         return;
     }
     if (item.display == UploadDisplay::Flags) {
@@ -95,6 +99,7 @@ void Upload1Click(CommandContext& context) {
 }
 
 void RegisterTransferCommands(CommandRegistry& registry, CommandContext& context) {
+    registry.Register("CheckActiveWin1Click", [&context] { CheckActiveWin1Click(context); });
     registry.Register("ExecuteActiveWin1Click", [&context] { ExecuteActiveWin1Click(context); });
     registry.Register("Upload1Click", [&context] { Upload1Click(context); });
 }

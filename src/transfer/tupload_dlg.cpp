@@ -1,8 +1,8 @@
 #include "transfer/tupload_dlg.h"
 
 #include "language/readback_texts.h"
-#include "link/radio_group.h"
 #include "widgets/dialog_buttons.h"
+#include "widgets/radio_group.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

@@ -1,5 +1,7 @@
 #include "transfer/tupload_output_int_dlg.h"
 
+#include "link/latin1_text.h"
+
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -11,10 +13,6 @@
 namespace orvant {
 
 namespace {
-
-QString Latin1(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QLineEdit* Field(const char* name, const std::string& text, QWidget* parent) {
     auto* field = new QLineEdit(Latin1(text), parent);

@@ -1,9 +1,27 @@
 // The main window's menus: every item with its caption, shortcut, hidden second shortcut,
-// help context, handler and the separator that follows it.
+// help context, handler and the separator that follows it; and the speed bar's buttons.
 
-#include "workspace/tmain_form.h"
+#include "workspace/menu_table.h"
 
 namespace orvant {
+
+const std::vector<ToolButtonSpec>& ToolButtonTable() {
+    static const std::vector<ToolButtonSpec> table = {
+        {"OpenBtn", "Open|", "FileOpenItemClick", true},
+        {"SaveBtn", "Save|", "FileSaveItemClick", false},
+        {"PrintBtn", "Print", "PrintBtnClick", true},
+        {"CutBtn", "Cut|", "EditCut", false},
+        {"CopyBtn", "Copy|", "EditCopy", false},
+        {"PasteBtn", "Paste|", "EditPaste", false},
+        {"TilleBtn", "Tille", "WindowTileItemClick", false},
+        {"CascadeBtn", "Cascade", "WindowCascadeItemClick", false},
+        {"MaximizeBtn", "Maximize Window", "Maximizewindow1Click", false},
+        {"RunBtn", "Execute Active Win", "ExecuteActiveWin1Click", false},
+        {"SpeedButton1", "Serial  Setup Dialog", "SetSerialClick", true},
+        {"ExitBtn", "Exit|", "FileExitItemClick", true},
+    };
+    return table;
+}
 
 const std::vector<MainMenuSpec>& MainMenuTable() {
     static const std::vector<MainMenuSpec> table = {

@@ -5,13 +5,15 @@
 #include "workspace/tabout_box.h"
 #include "workspace/tmain_form.h"
 #include "workspace/toolbar_glyphs.h"
+#include "workspace/workspace.h"
+#include "workspace/workspace_state.h"
 
 #include <QApplication>
 
 namespace orvant {
 
 bool RunStartUp(TMainForm& form, Operator& op) {
-    form.CreateTraceWindow();
+    form.Space().CreateTraceWindow();
     QApplication::setApplicationDisplayName(kApplicationTitle);
     QApplication::setWindowIcon(ApplicationIcon());
     {
@@ -21,7 +23,7 @@ bool RunStartUp(TMainForm& form, Operator& op) {
     // The main window becomes usable only now; the state file then restores its size, the
     // trace window's rectangle and the documents over the shown workspace.
     form.show();
-    form.LoadConfig();
+    form.State().LoadConfig();
     qApp->setProperty("helpFile", QString(kHelpFile));
     return !form.IsShutDown();
 }

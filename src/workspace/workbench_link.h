@@ -35,7 +35,6 @@ public:
     CommandContext& Context() { return context_; }
 
 private:
-    TMainForm& form_;
     // The channels' devices: the operator's choices kept per user, the ports Qt lists.
     ChannelDeviceStore deviceStore_;
     SystemSerialPortList portList_;

@@ -68,18 +68,18 @@ TEST_F(CommandGuardTest, MenuItemsAndButtonsAreRefusedDuringAWaitForAReply) {
         QTimer::singleShot(20, form.get(), [&] {
             form->Action("Velocity1")->trigger();
             form->Button("SpeedButton1")->click();
-            form->Action("WindowTileItem")->trigger(); // a slot of the main window
+            form->Action("WindowTileItem")->trigger(); // a command of the workspace
         });
         EXPECT_FALSE(link->Link().WaitForReply(0.3));
     });
     form->Commands().Register("Velocity1Click", [&] { ran << "velocity"; });
     form->Commands().Register("SetSerialClick", [&] { ran << "serial"; });
-    form->LayoutMode = 2;
+    form->Layouts().SetModes(LayoutMode::Cascaded);
 
     form->Action("Upload1")->trigger();
     EXPECT_EQ(ran, QStringList{"upload"});
     EXPECT_EQ(op.events, (QStringList{"Sound: Default", "Sound: Default", "Sound: Default"}));
-    EXPECT_EQ(form->LayoutMode, 2) << "Tile did not run";
+    EXPECT_EQ(form->Layouts().Mode(), LayoutMode::Cascaded) << "Tile did not run";
 
     form->Action("Velocity1")->trigger();
     EXPECT_EQ(ran, (QStringList{"upload", "velocity"}));
@@ -89,11 +89,13 @@ TEST_F(CommandGuardTest, TheStartUpSerialSetupHoldsOffTheSerialButton) {
     ASSERT_TRUE(form->close()); // writes a state file with AutoInit set
     QStringList ran;
     form->Commands().Register("SetSerialClick", [&] { ran << "serial"; });
-    form->serialInitHook = [&] {
+    // The test's own serial set-up instead of the link's.
+    QObject::disconnect(&form->State(), &WorkspaceState::serialInitWanted, nullptr, nullptr);
+    QObject::connect(&form->State(), &WorkspaceState::serialInitWanted, [&] {
         ran << "init";
         form->Button("SpeedButton1")->click();
-    };
-    form->LoadConfig();
+    });
+    form->State().LoadConfig();
     EXPECT_EQ(ran, QStringList{"init"});
     EXPECT_EQ(op.events.filter("Sound: Default").size(), 1) << op.events.join('|').toStdString();
 }

@@ -1,5 +1,5 @@
-// Every menu item and toolbar button reaches a handler: a slot of the main window or a
-// command that a feature group registered at start-up.
+// Every menu item and toolbar button reaches a handler: a command that a feature group (the
+// workspace's own among them) registered at start-up.
 
 #include "workbench_fixture.h"
 
@@ -19,10 +19,7 @@ TEST_F(WorkbenchCommandsTest, EveryMenuItemAndButtonHasAHandler) {
         handlers.insert(button.handler);
     for (const std::string& handler : handlers) {
         SCOPED_TRACE(handler);
-        const bool slot = form->HasSlot(handler.c_str());
-        const bool registered = form->Commands().Contains(handler);
-        EXPECT_TRUE(slot || registered) << "neither a main-window slot nor registered";
-        EXPECT_FALSE(slot && registered) << "both a slot and a registered command";
+        EXPECT_TRUE(form->Commands().Contains(handler)) << "not registered";
     }
     for (const std::string& name : form->Commands().Names())
         EXPECT_TRUE(handlers.count(name)) << name << " is registered but no menu item uses it";

@@ -17,8 +17,7 @@ using CliResult = orvant::test::ProgramResult;
 
 // Runs orvant-cli with `args` from the fixture folder, so file names print as given.
 CliResult RunCli(const std::string& args) {
-    return orvant::test::RunProgram("cd '" ORVANT_CLI_FIXTURES "' && '" ORVANT_CLI_PATH "' " + args,
-                                    testing::TempDir());
+    return orvant::test::RunShell("cd '" ORVANT_CLI_FIXTURES "' && '" ORVANT_CLI_PATH "' " + args);
 }
 
 const std::string kFaultyReport = "faulty.tsf:3: error: Syntax Error\n"

@@ -1,6 +1,7 @@
 // orvant-cli state, run as a program on state files written by the codec.
 
 #include "language/state_file.h"
+#include "support/run_program.h"
 
 #include <gtest/gtest.h>
 
@@ -22,21 +23,11 @@ struct Result {
     std::string out;
 };
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 Result RunState(const std::string& args) {
-    const std::string out = testing::TempDir() + "cli_state_" + std::to_string(getpid()) + ".out";
-    const std::string command = "'" ORVANT_CLI_PATH "' state " + args + " >'" + out + "' 2>&1";
-    const int raw = std::system(command.c_str());
+    const test::ProgramResult run = test::RunShell("'" ORVANT_CLI_PATH "' state " + args + " 2>&1");
     Result r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = Slurp(out);
-    std::remove(out.c_str());
+    r.status = run.status;
+    r.out = run.out;
     return r;
 }
 

@@ -15,7 +15,7 @@ namespace {
 using orvant::test::ProgramResult;
 
 ProgramResult RunWith(const std::string& program, const std::string& args) {
-    return orvant::test::RunProgram("'" + program + "' " + args, testing::TempDir());
+    return orvant::test::RunShell("'" + program + "' " + args);
 }
 
 bool Contains(const std::string& text, const std::string& part) {
@@ -48,8 +48,8 @@ TEST(CliUsageTest, AnUnwritableResultIsStatusTwoWithTheReason) {
     for (const std::string& args :
          {std::string("--version"), std::string("--help"), "state '" + state + "'"}) {
         SCOPED_TRACE(args);
-        const ProgramResult r = orvant::test::RunProgram(
-            "{ '" ORVANT_CLI_PATH "' " + args + " >/dev/full; }", testing::TempDir());
+        const ProgramResult r =
+            orvant::test::RunShell("{ '" ORVANT_CLI_PATH "' " + args + " >/dev/full; }");
         EXPECT_EQ(r.status, 2);
         EXPECT_TRUE(Contains(r.err, "cannot write the result: No space left on device")) << r.err;
     }

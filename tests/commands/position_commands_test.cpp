@@ -2,8 +2,8 @@
 // check, the remembered kind and text, and refused lines.
 
 #include "commands_fixture.h"
-#include "link/radio_group.h"
 #include "widgets/masked_edit.h"
+#include "widgets/radio_group.h"
 
 #include <QAbstractButton>
 #include <QApplication>

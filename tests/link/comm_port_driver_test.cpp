@@ -97,7 +97,7 @@ TEST(CommPortDriver, BaudRateValues) {
 TEST(CommPortDriver, DevicePathFromEnvironmentOrTtyS) {
     ::unsetenv("ORVANT_COM5");
     EXPECT_EQ(TCommPortDriver::DevicePath(pnCOM5), "/dev/ttyS4");
-    PointChannelAt(5, "/dev/ttyUSB0");
+    const ScopedChannel com5(5, "/dev/ttyUSB0");
     EXPECT_EQ(TCommPortDriver::DevicePath(pnCOM5), "/dev/ttyUSB0");
     ::unsetenv("ORVANT_COM5");
 }
@@ -125,7 +125,7 @@ TEST(CommPortDriver, OpenFailsCleanlyOnDevicesThatAreNoSerialLine) {
     const Case cases[] = {{missing, "No such file or directory: " + missing},
                           {file, "Not a serial line: " + std::string(file)}};
     for (const auto& [path, reason] : cases) {
-        PointChannelAt(6, path);
+        const ScopedChannel com6(6, path);
         TCommPortDriver port;
         port.SetComPort(pnCOM6);
         int beeps = 0;
@@ -144,7 +144,7 @@ TEST(CommPortDriver, OpenFailsCleanlyOnDevicesThatAreNoSerialLine) {
 
 TEST(CommPortDriver, OpenIsExclusiveAndBeepsOnEveryCall) {
     RawPty pty;
-    PointChannelAt(6, pty.SlavePath());
+    const ScopedChannel com6(6, pty.SlavePath());
     TCommPortDriver port;
     port.SetComPort(pnCOM6);
     int beeps = 0;
@@ -206,7 +206,7 @@ TEST(CommPortDriver, UnreadableTerminalGivesThePermissionReason) {
                         "permission of a device cannot be shown";
     RawPty pty;
     ASSERT_EQ(::chmod(pty.SlavePath().c_str(), 0), 0);
-    PointChannelAt(6, pty.SlavePath());
+    const ScopedChannel com6(6, pty.SlavePath());
     TCommPortDriver port;
     port.SetComPort(pnCOM6);
     EXPECT_FALSE(port.Open());
@@ -217,8 +217,8 @@ TEST(CommPortDriver, UnreadableTerminalGivesThePermissionReason) {
 
 TEST(CommPortDriver, ComPortAndInBufSizeWaitForClose) {
     RawPty pty;
-    PointChannelAt(6, pty.SlavePath());
-    PointChannelAt(5, "/nonexistent/orvant-device");
+    const ScopedChannel com6(6, pty.SlavePath());
+    const ScopedChannel com5(5, "/nonexistent/orvant-device");
     TCommPortDriver port;
     port.SetComPort(pnCOM6);
     ASSERT_TRUE(port.Open());
@@ -239,7 +239,7 @@ TEST(CommPortDriver, ComPortAndInBufSizeWaitForClose) {
 
 TEST(CommPortDriver, PollingDelayRestartsTheRunningTimer) {
     RawPty pty;
-    PointChannelAt(6, pty.SlavePath());
+    const ScopedChannel com6(6, pty.SlavePath());
     TCommPortDriver port;
     port.SetComPort(pnCOM6);
     port.SetComPortPollingDelay(20);
@@ -253,7 +253,7 @@ TEST(CommPortDriver, PollingDelayRestartsTheRunningTimer) {
 
 TEST(CommPortDriver, ReadsRawBytesOneBlockPerPoll) {
     RawPty pty;
-    PointChannelAt(6, pty.SlavePath());
+    const ScopedChannel com6(6, pty.SlavePath());
     TCommPortDriver port;
     port.SetComPort(pnCOM6);
     Received received(port);
@@ -274,7 +274,7 @@ TEST(CommPortDriver, ReadsRawBytesOneBlockPerPoll) {
 
 TEST(CommPortDriver, PollTimerDeliversWhileEventsAreServiced) {
     RawPty pty;
-    PointChannelAt(6, pty.SlavePath());
+    const ScopedChannel com6(6, pty.SlavePath());
     TCommPortDriver port;
     port.SetComPort(pnCOM6);
     Received received(port);
@@ -289,7 +289,7 @@ TEST(CommPortDriver, PollTimerDeliversWhileEventsAreServiced) {
 
 TEST(CommPortDriver, ChangingTheSpeedWhileOpenPurgesBothQueues) {
     RawPty pty;
-    PointChannelAt(6, pty.SlavePath());
+    const ScopedChannel com6(6, pty.SlavePath());
     TCommPortDriver port;
     port.SetComPort(pnCOM6);
     Received received(port);
@@ -305,7 +305,7 @@ TEST(CommPortDriver, ChangingTheSpeedWhileOpenPurgesBothQueues) {
 
 TEST(CommPortDriver, SendWritesEveryByte) {
     RawPty pty;
-    PointChannelAt(6, pty.SlavePath());
+    const ScopedChannel com6(6, pty.SlavePath());
     TCommPortDriver port;
     port.SetComPort(pnCOM6);
     ASSERT_TRUE(port.Open());
@@ -318,7 +318,7 @@ TEST(CommPortDriver, SendWritesEveryByte) {
 
 TEST(CommPortDriver, SendGivesUpWithMinusTheBytesWrittenWhenNothingDrains) {
     RawPty pty; // nobody reads the master side: the line fills up
-    PointChannelAt(6, pty.SlavePath());
+    const ScopedChannel com6(6, pty.SlavePath());
     TCommPortDriver port;
     port.SetComPort(pnCOM6);
     port.SetOutputTimeout(100);

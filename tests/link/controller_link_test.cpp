@@ -15,13 +15,13 @@ namespace {
 // A workbench whose COM1 is a raw pseudo-terminal that the test reads.
 struct WireBench {
     explicit WireBench(const MonotonicClock& clock) : bench(clock) {
-        PointChannelAt(1, pty.SlavePath());
         if (!bench.setup.OpenPort())
             ADD_FAILURE() << "port did not open";
         bench.op.events.clear();
         bench.trace.clear();
     }
     RawPty pty;
+    ScopedChannel com1{1, pty.SlavePath()};
     Workbench bench;
 };
 
@@ -118,7 +118,7 @@ TEST(ControllerLinkReceive, BytesGoToTheRingAndTheTraceInOrder) {
 
 TEST(ControllerLinkSend, PortNotReadyWarnsRunsSetupAndSendsOnlyWhenReadyThen) {
     RawPty pty;
-    PointChannelAt(1, pty.SlavePath());
+    const ScopedChannel com1(1, pty.SlavePath());
     SteadyClock clock;
     Workbench bench(clock);
     int setups = 0;
@@ -276,7 +276,7 @@ TEST(ControllerLinkWait, AByteOnTheDeadlineCountsAndOneJustPastItDoesNot) {
 TEST(ControllerLinkWait, WaitSecondsWithoutServicingDeliversNothing) {
     SteadyClock clock;
     RawPty pty;
-    PointChannelAt(1, pty.SlavePath());
+    const ScopedChannel com1(1, pty.SlavePath());
     Workbench bench(clock);
     ASSERT_TRUE(bench.setup.OpenPort());
     pty.Write({7});

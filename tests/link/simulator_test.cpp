@@ -62,7 +62,7 @@ TEST(Simulator, LogFileAndLinkPath) {
         sim::K2207Simulator s(options);
         std::string error;
         ASSERT_TRUE(s.Start(&error)) << error;
-        PointChannelAt(3, link);
+        const ScopedChannel com3(3, link);
         TCommPortDriver port;
         port.SetComPort(pnCOM3);
         ASSERT_TRUE(port.Open());

@@ -21,10 +21,10 @@ namespace {
 class MotionWorkspaceTest : public WorkbenchFixture {
 protected:
     TMotion* OpenCalculator() {
-        const int before = form->ChildCount();
+        const int before = form->Space().ChildCount();
         form->Action("MotionCalculator1")->trigger();
-        EXPECT_EQ(form->ChildCount(), before + 1);
-        return qobject_cast<TMotion*>(form->MdiArea()->currentSubWindow());
+        EXPECT_EQ(form->Space().ChildCount(), before + 1);
+        return qobject_cast<TMotion*>(form->Space().MdiArea()->currentSubWindow());
     }
 };
 
@@ -35,7 +35,7 @@ TEST_F(MotionWorkspaceTest, F4OpensANewCalculatorEveryTime) {
     TMotion* second = OpenCalculator();
     ASSERT_TRUE(second);
     EXPECT_NE(first, second);
-    EXPECT_EQ(form->ChildCount(), 3);
+    EXPECT_EQ(form->Space().ChildCount(), 3);
     EXPECT_EQ(second->windowTitle(), "Motion Calculator");
     EXPECT_EQ(second->focusWidget(), second->DEdit);
 
@@ -56,7 +56,7 @@ TEST_F(MotionWorkspaceTest, F4OpensANewCalculatorEveryTime) {
     first->Close->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(closed.isNull());
-    EXPECT_EQ(form->ChildCount(), 2);
+    EXPECT_EQ(form->Space().ChildCount(), 2);
 }
 
 TEST_F(MotionWorkspaceTest, TheCalculatorCountsInTheEnablingRules) {
@@ -68,56 +68,56 @@ TEST_F(MotionWorkspaceTest, TheCalculatorCountsInTheEnablingRules) {
     OpenCalculator();
     EXPECT_TRUE(form->Button("TilleBtn")->isEnabled());
 
-    form->FileCloseItemClick(); // the active calculator
+    form->RunMenuCommand("FileCloseItemClick"); // the active calculator
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(form->ChildCount(), 2);
+    EXPECT_EQ(form->Space().ChildCount(), 2);
     EXPECT_FALSE(form->Button("TilleBtn")->isEnabled());
     calculator->CloseClick();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
-    EXPECT_EQ(form->ChildCount(), 1);
+    EXPECT_EQ(form->Space().ChildCount(), 1);
     EXPECT_FALSE(form->Button("RunBtn")->isEnabled());
 }
 
 TEST_F(MotionWorkspaceTest, LayoutsSkipTheCalculatorButCountIt) {
-    form->FileNewItemClick();
-    form->FileNewItemClick();
+    form->RunMenuCommand("FileNewItemClick");
+    form->RunMenuCommand("FileNewItemClick");
     TMotion* calculator = OpenCalculator();
     ASSERT_TRUE(calculator);
     const QRect before = calculator->geometry();
 
-    form->WindowTileItemClick();
-    const int column = form->TraceWin()->x() / 3; // N = 4: two documents, trace, calculator
-    const QList<TMDIChild*> docs = form->Documents();
+    form->RunMenuCommand("WindowTileItemClick");
+    const int column = form->Space().TraceWin()->x() / 3; // N = 4: two documents, trace, calculator
+    const QList<TMDIChild*> docs = form->Space().Documents();
     ASSERT_EQ(docs.size(), 2);
     for (TMDIChild* d : docs)
         EXPECT_EQ(d->width(), column);
     EXPECT_EQ(calculator->geometry(), before);
 
-    form->WindowCascadeItemClick();
+    form->RunMenuCommand("WindowCascadeItemClick");
     const int d = 2 * 20;
     for (TMDIChild* doc : docs)
-        EXPECT_EQ(doc->width(), form->TraceWin()->x() - d);
+        EXPECT_EQ(doc->width(), form->Space().TraceWin()->x() - d);
     EXPECT_EQ(calculator->geometry(), before);
 
-    form->MdiArea()->setActiveSubWindow(calculator);
-    form->Maximizewindow1Click();
+    form->Space().MdiArea()->setActiveSubWindow(calculator);
+    form->RunMenuCommand("Maximizewindow1Click");
     EXPECT_EQ(calculator->geometry(), before);
     EXPECT_FALSE(calculator->isMaximized());
 }
 
 TEST_F(MotionWorkspaceTest, PrintWithTheCalculatorActivePrintsNothing) {
-    form->FileNewItemClick();
+    form->RunMenuCommand("FileNewItemClick");
     ASSERT_TRUE(OpenCalculator());
-    form->PrintBtnClick();
+    form->RunMenuCommand("PrintBtnClick");
     EXPECT_TRUE(op.events.isEmpty()) << op.events.join("; ").toStdString();
-    EXPECT_TRUE(form->PrintBufferLines().isEmpty());
+    EXPECT_TRUE(form->WorkspaceItems().LastPrint().lines.isEmpty());
 }
 
 TEST_F(MotionWorkspaceTest, TheStateFileCountsTheCalculatorWithoutARecord) {
-    form->FileNewItemClick();
+    form->RunMenuCommand("FileNewItemClick");
     ASSERT_TRUE(OpenCalculator());
-    ASSERT_TRUE(form->SaveConfig());
+    ASSERT_TRUE(form->State().SaveConfig());
     const QByteArray raw = Read(kStateFileName);
     const std::vector<std::uint8_t> bytes(raw.begin(), raw.end());
     const StateFileRead read = DecodeStateFile(bytes);

@@ -1,6 +1,7 @@
 // The example program: sends its line to the port and prints the far end's reply.
 
 #include "support/pty_pair.h"
+#include "support/run_program.h"
 
 #include <gtest/gtest.h>
 
@@ -22,18 +23,8 @@ struct ExampleRun {
 
 ExampleRun RunExample(const std::string& arguments) {
     const std::string command = std::string(SIMPLE_COMM_EXAMPLE) + " " + arguments + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return {-1, ""};
-    }
-    std::string output;
-    char buffer[256];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        output.append(buffer, n);
-    }
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    const ProgramResult r = RunShell(command);
+    return {r.status, r.out};
 }
 
 TEST(SimpleCommExample, SendsTheLineAndPrintsWhatComesBack) {

@@ -161,9 +161,3 @@ TEST(SimpleCommQtReceiver, DestroyingTheReceiverFreesTheReaderAndDropsQueuedCall
 
 } // namespace
 } // namespace orvant::test
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -1,7 +1,6 @@
 #include "support/cli_runner.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
+#include "support/run_program.h"
 
 #include <gtest/gtest.h>
 
@@ -9,21 +8,19 @@ namespace orvant::test {
 
 CliRun RunProgram(const QString& program, const QStringList& args,
                   const std::map<QString, QString>& env, int timeoutMs) {
-    QProcess process;
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    for (int n = 1; n <= 6; ++n)
-        e.remove(QString("ORVANT_COM%1").arg(n));
+    std::vector<std::string> argv{program.toStdString()};
+    for (const QString& a : args)
+        argv.push_back(a.toStdString());
+    ProgramOptions options;
+    options.withoutChannels = true;
+    options.timeoutMs = timeoutMs;
     for (const auto& [name, value] : env)
-        e.insert(name, value);
-    process.setProcessEnvironment(e);
-    process.start(program, args);
-    if (!process.waitForFinished(timeoutMs)) {
-        ADD_FAILURE() << program.toStdString() << " did not finish";
-        process.kill();
-        process.waitForFinished();
-    }
-    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
+        options.env[name.toStdString()] = value.toStdString();
+    const ProgramResult r = RunProgram(argv, options);
+    if (r.status < 0)
+        ADD_FAILURE() << program.toStdString() << " did not finish: " << r.err;
+    return {r.status, QString::fromLocal8Bit(r.out.data(), static_cast<qsizetype>(r.out.size())),
+            QString::fromLocal8Bit(r.err.data(), static_cast<qsizetype>(r.err.size()))};
 }
 
 } // namespace orvant::test

@@ -1,6 +1,7 @@
 #pragma once
-// Runs a program as built (orvant-cli, k2207-sim) with arguments and an environment of its
-// own, and captures its exit status, standard output and standard error.
+// The program runner (run_program.h) for the Qt tests: arguments and environment as Qt
+// strings, every ORVANT_COMn of this process left out; a program that does not finish in
+// time fails the test.
 
 #include <QString>
 #include <QStringList>

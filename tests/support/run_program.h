@@ -1,46 +1,33 @@
 #pragma once
-// Runs a program through the shell and captures its exit status, standard output and
-// standard error, for tests of the command-line programs.
+// The one program runner of the tests: runs a program (orvant-cli, k2207-sim, the example)
+// with its arguments and an environment of its own, standard input empty, and captures its
+// exit status, standard output and standard error. No Qt, so the plain test programs use it
+// as well.
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace orvant::test {
 
 struct ProgramResult {
-    int status = -1; // exit status, -1 when the program did not exit normally
+    int status = -1; // exit status, -1 when the program did not exit normally or in time
     std::string out;
     std::string err;
 };
 
-inline std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+struct ProgramOptions {
+    // Variables set for the child on top of this process's environment.
+    std::map<std::string, std::string> env;
+    // Leaves out every ORVANT_COMn of this process, so that only `env` points channels.
+    bool withoutChannels = false;
+    int timeoutMs = 30000;
+};
 
-// Runs `commandLine` with /bin/sh; `scratchDir` holds the captured streams for the while.
-inline ProgramResult RunProgram(const std::string& commandLine, const std::string& scratchDir) {
-    static int counter = 0;
-    const std::string base =
-        scratchDir + "run_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
-    const std::string out = base + ".out", err = base + ".err";
-    const std::string command = commandLine + " >'" + out + "' 2>'" + err + "' </dev/null";
-    const int raw = std::system(command.c_str());
-    ProgramResult r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = ReadWholeFile(out);
-    r.err = ReadWholeFile(err);
-    std::remove(out.c_str());
-    std::remove(err.c_str());
-    return r;
-}
+// Runs argv[0] (a path) with the rest as its arguments.
+ProgramResult RunProgram(const std::vector<std::string>& argv, const ProgramOptions& options = {});
+
+// Runs a command line through /bin/sh.
+ProgramResult RunShell(const std::string& commandLine, const ProgramOptions& options = {});
 
 } // namespace orvant::test

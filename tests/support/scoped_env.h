@@ -1,6 +1,7 @@
 #pragma once
 // Sets (or removes) an environment variable for the life of a scope and restores what was
-// there before, so that one test's channel mapping never leaks into the next.
+// there before, so that one test's channel mapping never leaks into the next. Tests and
+// benchmarks point channels at pseudo-terminals with ScopedChannel.
 
 #include <cstdlib>
 #include <optional>
@@ -32,6 +33,14 @@ public:
 private:
     std::string name_;
     std::optional<std::string> previous_;
+};
+
+// Points channel COMn at a device for the life of a scope (ORVANT_COMn), and restores what
+// the variable held before.
+class ScopedChannel : public ScopedEnv {
+public:
+    ScopedChannel(int channel, const std::string& path)
+        : ScopedEnv("ORVANT_COM" + std::to_string(channel), path) {}
 };
 
 } // namespace orvant::test

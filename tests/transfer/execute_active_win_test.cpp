@@ -49,7 +49,7 @@ TEST_F(ExecuteActiveWinTest, CtrlF9AndTheRunButtonAreBound) {
 TEST_F(ExecuteActiveWinTest, DoesNothingWithTheTraceWindowActive) {
     OpenLink();
     NewDocument({"K"});
-    form->TraceWin()->Trace1Click();
+    form->Space().TraceWin()->Trace1Click();
     EXPECT_TRUE(Run("ExecuteActiveWin1Click"));
     EXPECT_TRUE(op.events.isEmpty());
     EXPECT_FALSE(sim.WaitForLogSize(1, 0.2));
@@ -91,7 +91,8 @@ TEST_F(ExecuteActiveWinTest, AVanishedDeviceStopsTheDownloadWithTheLineAndTheRea
     EXPECT_TRUE(op.events[1].startsWith("Error: Download stopped: Line     2 could not be "
                                         "written\r"))
         << op.events[1].toStdString();
-    EXPECT_EQ(form->TraceWin()->Editor->LineCount(), 1u) << "only the failed line is traced";
+    EXPECT_EQ(form->Space().TraceWin()->Editor->LineCount(), 1u)
+        << "only the failed line is traced";
 }
 
 TEST_F(ExecuteActiveWinTest, ProgressDialogCancelStopsBeforeTheNextLine) {
@@ -111,7 +112,7 @@ TEST_F(ExecuteActiveWinTest, ProgressDialogCancelStopsBeforeTheNextLine) {
     EXPECT_TRUE(shown);
     EXPECT_FALSE(sim.WaitForLogSize(2, 0.8));
     EXPECT_EQ(SimCommands(), std::vector<std::string>{"K"});
-    EXPECT_EQ(form->TraceWin()->Editor->LineCount(), 1u);
+    EXPECT_EQ(form->Space().TraceWin()->Editor->LineCount(), 1u);
     EXPECT_TRUE(op.events.isEmpty());
 }
 

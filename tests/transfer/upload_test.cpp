@@ -1,11 +1,11 @@
 // "Upload...": the Upload Dialog, the single and three-byte reads, the value box and the flag
 // box, against the simulator.
 
-#include "link/radio_group.h"
 #include "transfer/tupload_dlg.h"
 #include "transfer/tupload_output_flag_dlg.h"
 #include "transfer/tupload_output_int_dlg.h"
 #include "transfer_fixture.h"
+#include "widgets/radio_group.h"
 
 #include <QLabel>
 #include <QLineEdit>

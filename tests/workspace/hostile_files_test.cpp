@@ -36,7 +36,7 @@ class HostileFilesTest : public WorkspaceTest {
 protected:
     std::unique_ptr<TMainForm> MakeForm(Session& s) {
         auto f = std::make_unique<TMainForm>(s, op);
-        f->CreateTraceWindow();
+        f->Space().CreateTraceWindow();
         f->resize(700, 500);
         f->show();
         return f;
@@ -110,21 +110,21 @@ TEST_F(HostileFilesTest, ReopenedDocumentsThatCannotBeReadLoseTheirNames) {
         auto form = MakeForm(session);
         {
             HangGuard guard(std::string("reopening ") + c.name, 30s);
-            form->LoadConfig();
+            form->State().LoadConfig();
         }
         const QStringList expected =
             c.box.isEmpty() ? QStringList{}
                             : QStringList{"Error: Cannot open file " + c.path + ".\r" + c.box};
         EXPECT_EQ(op.boxes(), expected);
-        ASSERT_EQ(form->Documents().size(), 1);
-        TMDIChild* d = form->Documents()[0];
+        ASSERT_EQ(form->Space().Documents().size(), 1);
+        TMDIChild* d = form->Space().Documents()[0];
         const bool read = c.box.isEmpty();
         EXPECT_EQ(d->FileName, read ? c.path : kUntitled);
         EXPECT_EQ(d->windowTitle(), read ? QFileInfo(c.path).fileName() : kUntitled);
         EXPECT_EQ(d->Lines(), c.lines);
         EXPECT_FALSE(d->IsModified());
 
-        ASSERT_TRUE(form->SaveConfig());
+        ASSERT_TRUE(form->State().SaveConfig());
         const StateFileRead saved = SavedState();
         ASSERT_EQ(saved.Content.Documents.size(), 1u);
         EXPECT_EQ(saved.Content.Documents[0].FileName,
@@ -146,13 +146,13 @@ TEST_F(HostileFilesTest, ANameThatIsNotUtf8ReopensAndIsWrittenBackByteForByte) {
     WriteState({name});
     Session session;
     auto form = MakeForm(session);
-    form->LoadConfig();
+    form->State().LoadConfig();
     EXPECT_TRUE(op.boxes().isEmpty()) << op.boxes().join("\n").toStdString();
-    ASSERT_EQ(form->Documents().size(), 1);
-    TMDIChild* d = form->Documents()[0];
+    ASSERT_EQ(form->Space().Documents().size(), 1);
+    TMDIChild* d = form->Space().Documents()[0];
     EXPECT_EQ(d->Lines(), (std::vector<std::string>{"V1000", "K"}));
 
-    ASSERT_TRUE(form->SaveConfig());
+    ASSERT_TRUE(form->State().SaveConfig());
     const StateFileRead saved = SavedState();
     ASSERT_EQ(saved.Content.Documents.size(), 1u);
     EXPECT_EQ(saved.Content.Documents[0].FileName, name);
@@ -175,13 +175,13 @@ TEST_F(HostileFilesTest, AStateFileThatIsNotAFileIsDamageAndIsNotOverwritten) {
     auto form = MakeForm(session);
     {
         HangGuard guard("reading a FIFO as the state file", 30s);
-        form->LoadConfig();
+        form->State().LoadConfig();
     }
     EXPECT_EQ(op.boxes(), QStringList{"Warning: The state file " + Path(kStateFileName) +
                                       " is damaged; what could not be read keeps its default:\r"
                                       "- it is a FIFO, not a regular file"});
     EXPECT_EQ(EncodeLinkBlock(session.Link), EncodeLinkBlock(LinkSettings{}));
-    EXPECT_TRUE(form->Documents().isEmpty());
+    EXPECT_TRUE(form->Space().Documents().isEmpty());
 
     op.events.clear();
     {
@@ -226,23 +226,25 @@ TEST_F(HostileFilesTest, SizesAndRectanglesAreKeptWithinTheScreenAndSavedSo) {
         op.events.clear();
         Session session;
         auto form = MakeForm(session);
-        form->LoadConfig();
+        form->State().LoadConfig();
         EXPECT_EQ(!op.boxes().isEmpty(), c.warned) << op.boxes().join("\n").toStdString();
         EXPECT_LE(form->width(), screen.width());
         EXPECT_LE(form->height(), screen.height());
-        const QRect client(0, 0, form->ClientWidth(), form->ClientHeight());
-        ASSERT_EQ(form->Documents().size(), 1);
-        EXPECT_TRUE(client.contains(form->Documents()[0]->geometry()))
-            << form->Documents()[0]->geometry().x() << "," << form->Documents()[0]->geometry().y();
-        EXPECT_TRUE(client.contains(form->TraceWin()->geometry()));
+        const QRect client(0, 0, form->Space().ClientWidth(), form->Space().ClientHeight());
+        ASSERT_EQ(form->Space().Documents().size(), 1);
+        EXPECT_TRUE(client.contains(form->Space().Documents()[0]->geometry()))
+            << form->Space().Documents()[0]->geometry().x() << ","
+            << form->Space().Documents()[0]->geometry().y();
+        EXPECT_TRUE(client.contains(form->Space().TraceWin()->geometry()));
 
         // What the next start reads is the clamped placement, with nothing left to warn of.
-        ASSERT_TRUE(form->SaveConfig());
+        ASSERT_TRUE(form->State().SaveConfig());
         const StateFileRead saved = SavedState();
         EXPECT_TRUE(saved.Problems.empty());
         EXPECT_EQ(saved.Content.Width, form->width());
         const WindowRecord& r = saved.Content.Documents.at(0);
-        EXPECT_EQ(QRect(r.Left, r.Top, r.Width, r.Height), form->Documents()[0]->geometry());
+        EXPECT_EQ(QRect(r.Left, r.Top, r.Width, r.Height),
+                  form->Space().Documents()[0]->geometry());
         form->hide();
     }
 }
@@ -256,14 +258,14 @@ TEST_F(HostileFilesTest, OpenAndSaveRefuseWhatIsNotARegularFile) {
     HangGuard guard("opening and saving over FIFOs", 60s);
 
     op.files.push_back(Chosen(Path("fifo.TSF")));
-    form->FileOpenItemClick();
+    form->RunMenuCommand("FileOpenItemClick");
     EXPECT_EQ(op.boxes(), QStringList{"Error: Cannot open file " + Path("fifo.TSF") +
                                       ".\rit is a FIFO, not a regular file"});
-    ASSERT_NE(form->ActiveDocument(), nullptr);
-    EXPECT_EQ(form->ActiveDocument()->FileName, kUntitled);
+    ASSERT_NE(form->Space().ActiveDocument(), nullptr);
+    EXPECT_EQ(form->Space().ActiveDocument()->FileName, kUntitled);
 
     // A document that names the FIFO (as a reopened record does) cannot be saved to it.
-    TMDIChild* d = form->ActiveDocument();
+    TMDIChild* d = form->Space().ActiveDocument();
     d->NewNamedDocument(Path("fifo.TSF"));
     d->Editor->insertPlainText("K");
     op.events.clear();
@@ -285,7 +287,7 @@ TEST_F(HostileFilesTest, OpenAndSaveRefuseWhatIsNotARegularFile) {
     op.events.clear();
     op.files.push_back(Chosen(Path("fifo.TSF")));
     op.answers.push_back(Answer::Yes);
-    EXPECT_FALSE(form->TraceWin()->SaveTraceBuffer1Click());
+    EXPECT_FALSE(form->Space().TraceWin()->SaveTraceBuffer1Click());
     EXPECT_EQ(op.boxes(), QStringList{"Error: Cannot write file " + Path("fifo.TSF") +
                                       ".\rit is a FIFO, not a regular file"});
 }
@@ -309,7 +311,7 @@ TEST_F(HostileFilesTest, ASaveTheFileSystemCannotHoldLeavesTheOldFileAndSaysWhy)
     const Case cases[] = {
         {"Save", Path("a.TSF"),
          [&] {
-             TMDIChild* d = form->CreateMDIChild();
+             TMDIChild* d = form->Space().CreateMDIChild();
              d->OpenDocument(Path("a.TSF"), false);
              d->Editor->setPlainText(bigLine);
              d->Editor->document()->setModified(true);
@@ -321,7 +323,7 @@ TEST_F(HostileFilesTest, ASaveTheFileSystemCannotHoldLeavesTheOldFileAndSaysWhy)
          "Error: Cannot write file " + Path("a.TSF") + ".\r" + tooLarge},
         {"Save As over a file", Path("b.TSF"),
          [&] {
-             TMDIChild* d = form->CreateMDIChild();
+             TMDIChild* d = form->Space().CreateMDIChild();
              d->NewDocument();
              d->Editor->setPlainText(bigLine);
              d->Editor->document()->setModified(true);
@@ -336,17 +338,17 @@ TEST_F(HostileFilesTest, ASaveTheFileSystemCannotHoldLeavesTheOldFileAndSaysWhy)
         {"trace save over a file", Path("trace.txt"),
          [&] {
              for (int i = 0; i < 400; ++i)
-                 form->TraceWin()->AppendTraceLine("V1000\t\t;12:00:00");
+                 form->Space().TraceWin()->AppendTraceLine("V1000\t\t;12:00:00");
              op.files.push_back(Chosen(Path("trace.txt")));
              op.answers.push_back(Answer::Yes);
-             return form->TraceWin()->SaveTraceBuffer1Click();
+             return form->Space().TraceWin()->SaveTraceBuffer1Click();
          },
          "Error: Cannot write file " + Path("trace.txt") + ".\r" + tooLarge},
         {"state file", Path(kStateFileName),
          [&] {
              for (int i = 0; i < 20; ++i)
-                 form->FileNewItemClick();
-             return form->SaveConfig();
+                 form->RunMenuCommand("FileNewItemClick");
+             return form->State().SaveConfig();
          },
          "Error: Cannot write the state file " + Path(kStateFileName) + ".\r" + tooLarge},
     };
@@ -382,8 +384,8 @@ TEST_F(HostileFilesTest, ManyDocumentsReopenAndAltXWorksMeanwhile) {
         Session session;
         auto form = MakeForm(session);
         HangGuard guard("reopening 300 documents", 100s);
-        form->LoadConfig();
-        EXPECT_EQ(form->Documents().size(), 300);
+        form->State().LoadConfig();
+        EXPECT_EQ(form->Space().Documents().size(), 300);
         form->hide();
     }
 
@@ -395,10 +397,10 @@ TEST_F(HostileFilesTest, ManyDocumentsReopenAndAltXWorksMeanwhile) {
                        [&] { QTest::keyClick(form.get(), Qt::Key_X, Qt::AltModifier); });
     {
         HangGuard guard("Alt+X during the reopening", 120s);
-        form->LoadConfig();
+        form->State().LoadConfig();
     }
     EXPECT_FALSE(form->isVisible()) << "Alt+X closed the workbench";
-    EXPECT_LT(form->Documents().size(), 2000) << "the reopening stopped at the close";
+    EXPECT_LT(form->Space().Documents().size(), 2000) << "the reopening stopped at the close";
     EXPECT_TRUE(form->IsShutDown());
     const StateFileRead saved = SavedState();
     EXPECT_EQ(saved.Content.Documents.size(), 2000u) << "records not reopened yet are kept";

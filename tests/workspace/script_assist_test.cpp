@@ -153,7 +153,7 @@ TEST_F(ScriptAssistTest, AnIdentifiedModelReachesOpenDocumentsThroughTheMainWind
     TMainForm form(session, op);
     session.ModelCode() = 0;
     session.MemoryBits = 40000;
-    TMDIChild* child = form.CreateMDIChild();
+    TMDIChild* child = form.Space().CreateMDIChild();
     child->SetLines({"V30000"}); // too fast for a K2207A only
     child->Assist()->CompletePass();
     EXPECT_EQ(ScriptHighlighter::MarkOf(child->Editor->document()->begin()).kind,

@@ -24,7 +24,7 @@ protected:
         previousCom1 = qgetenv("ORVANT_COM1");
         qputenv("ORVANT_COM1", QByteArray::fromStdString(sim.SlavePath()));
         form = std::make_unique<TMainForm>(session, op);
-        form->CreateTraceWindow();
+        form->Space().CreateTraceWindow();
         link = std::make_unique<WorkbenchLink>(session, op, *form);
         form->show();
     }
@@ -44,20 +44,19 @@ protected:
 };
 
 TEST_F(WorkbenchLinkTest, StartUpSerialSetupFillsThePanelsAndTheTrace) {
-    ASSERT_TRUE(form->serialInitHook);
-    form->serialInitHook();
+    emit form->State().serialInitWanted(); // as a state file with AutoInit set asks
     EXPECT_EQ(form->PanelText(0), "  Type of MCU : K2207B, 2032 bits");
     EXPECT_NE(form->PanelText(1), "Serial: no init");
     EXPECT_TRUE(form->PanelText(2).startsWith("X=All;  M=4;  Q=1;  S=200;  V=1000;  A=64;"))
         << form->PanelText(2).toStdString();
-    EXPECT_GE(form->TraceWin()->Editor->LineCount(), 3u);
+    EXPECT_GE(form->Space().TraceWin()->Editor->LineCount(), 3u);
     for (QMenu* m : form->MainMenus())
         EXPECT_TRUE(m->menuAction()->isEnabled());
 
-    const std::size_t before = form->TraceWin()->Editor->LineCount();
+    const std::size_t before = form->Space().TraceWin()->Editor->LineCount();
     link->Link().SendCommand("V1500");
-    ASSERT_EQ(form->TraceWin()->Editor->LineCount(), before + 1);
-    EXPECT_TRUE(form->TraceWin()->Editor->Line(before).starts_with("V1500\t\t;"));
+    ASSERT_EQ(form->Space().TraceWin()->Editor->LineCount(), before + 1);
+    EXPECT_TRUE(form->Space().TraceWin()->Editor->Line(before).starts_with("V1500\t\t;"));
 
     EXPECT_TRUE(link->Port().IsOpen());
     EXPECT_TRUE(form->close());
@@ -71,7 +70,7 @@ TEST_F(WorkbenchLinkTest, SendingBeforeSetUpWarnsAndOffersTheSerialSetupDialog) 
     EXPECT_EQ(op.events[0], "Warning: COM port not initiated.\rPlease set Serial Setup Values");
     EXPECT_EQ(op.events.filter(QRegularExpression("^Dialog: ")).size(), 1)
         << op.events.join('|').toStdString();
-    EXPECT_EQ(form->TraceWin()->Editor->LineCount(), 0u);
+    EXPECT_EQ(form->Space().TraceWin()->Editor->LineCount(), 0u);
     EXPECT_TRUE(sim.Log().empty());
 }
 

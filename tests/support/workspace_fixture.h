@@ -4,7 +4,12 @@
 
 #include "language/session.h"
 #include "support/scripted_operator.h"
+#include "workspace/help_router.h"
 #include "workspace/tmain_form.h"
+#include "workspace/window_layouts.h"
+#include "workspace/workspace.h"
+#include "workspace/workspace_commands.h"
+#include "workspace/workspace_state.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -71,7 +76,7 @@ protected:
     void SetUp() override {
         WorkspaceTest::SetUp();
         form = std::make_unique<TMainForm>(session, op);
-        form->CreateTraceWindow();
+        form->Space().CreateTraceWindow();
         form->resize(800, 600);
         form->show();
     }

@@ -5,7 +5,7 @@
 
 #include "commands/command_context.h"
 #include "commands/command_registry.h"
-#include "link_fixture.h"
+#include "support/link_fixture.h"
 
 #include <QDialog>
 #include <QVariant>

@@ -19,7 +19,7 @@ class StateTest : public WorkspaceTest {
 protected:
     std::unique_ptr<TMainForm> MakeForm(Session& s) {
         auto f = std::make_unique<TMainForm>(s, op);
-        f->CreateTraceWindow();
+        f->Space().CreateTraceWindow();
         f->resize(800, 600);
         f->show();
         return f;
@@ -28,8 +28,8 @@ protected:
     TMDIChild* Open(TMainForm& f, const QString& name, const QByteArray& content) {
         Write(Path(name), content);
         op.files.push_back(Chosen(Path(name)));
-        f.FileOpenItemClick();
-        return f.ActiveDocument();
+        f.RunMenuCommand("FileOpenItemClick");
+        return f.Space().ActiveDocument();
     }
 
     std::vector<std::uint8_t> StateBytes() {
@@ -41,8 +41,8 @@ protected:
 TEST_F(StateTest, FirstRunClosedWithTwoDocumentsWrites921BytesWithNThree) {
     Session session;
     auto form = MakeForm(session);
-    form->LoadConfig(); // no file: nothing happens
-    EXPECT_EQ(form->LayoutMode, 1);
+    form->State().LoadConfig(); // no file: nothing happens
+    EXPECT_EQ(form->Layouts().Mode(), LayoutMode::Tiled);
     Open(*form, "a.TSF", "S200\r\n");
     Open(*form, "b.TSF", "V1000\r\n");
     EXPECT_TRUE(form->close());
@@ -64,32 +64,33 @@ TEST_F(StateTest, RoundTripRestoresLinkMoveSizeTraceAndDocumentsWithCaretAndRect
         session.Move.StepsPerUnit = 12345;
         auto form = MakeForm(session);
         form->resize(700, 500);
-        form->SetTraceLine("first");
-        form->SetTraceLine("second");
-        form->TraceWin()->Editor->SetCaretOffset(6);
+        form->Space().AppendTraceLine("first");
+        form->Space().AppendTraceLine("second");
+        form->Space().TraceWin()->Editor->SetCaretOffset(6);
         TMDIChild* a = Open(*form, "a.TSF", "S200\r\nV1000\r\n");
         TMDIChild* b = Open(*form, "b.TSF", "K\r\n");
-        form->WindowCascadeItemClick();
+        form->RunMenuCommand("WindowCascadeItemClick");
         a->SetCaretOffset(7);
         a->setGeometry(10, 20, 300, 200);
         b->setGeometry(30, 40, 250, 150);
-        form->MdiArea()->setActiveSubWindow(b); // not the first created
+        form->Space().MdiArea()->setActiveSubWindow(b); // not the first created
         ASSERT_TRUE(form->close());
     }
     Session session;
     auto form = MakeForm(session);
-    form->serialInitHook = [&] { serialInits << "SerialInit"; };
-    form->LoadConfig();
-    EXPECT_EQ(form->LayoutMode, 0);
+    QObject::connect(&form->State(), &WorkspaceState::serialInitWanted,
+                     [&] { serialInits << "SerialInit"; });
+    form->State().LoadConfig();
+    EXPECT_EQ(form->Layouts().Mode(), LayoutMode::None);
     EXPECT_EQ(EncodeLinkBlock(session.Link), (std::vector<std::uint8_t>{6, 1, 2, 0, 3, 1, 1}));
     EXPECT_EQ(session.Move.RelDistance[2], 0.1 + 0.2);
     EXPECT_EQ(session.Move.StepsPerUnit, 12345);
     EXPECT_EQ(session.MemoryBits, 40000) << "memory size is not stored";
     EXPECT_EQ(form->size(), QSize(700, 500));
     EXPECT_EQ(serialInits, QStringList{"SerialInit"});
-    EXPECT_EQ(form->TraceWin()->Editor->LineCount(), 0u) << "the trace text is not stored";
+    EXPECT_EQ(form->Space().TraceWin()->Editor->LineCount(), 0u) << "the trace text is not stored";
 
-    const auto docs = form->Documents();
+    const auto docs = form->Space().Documents();
     ASSERT_EQ(docs.size(), 2);
     // Written starting with the active document: b, then a.
     EXPECT_EQ(docs[0]->FileName, Path("b.TSF"));
@@ -106,8 +107,8 @@ TEST_F(StateTest, MinimisedWindowsAreStoredWithTheirNormalRectangle) {
         auto form = MakeForm(session);
         TMDIChild* a = Open(*form, "a.TSF", "K\r\n");
         a->setGeometry(10, 20, 300, 200);
-        form->TraceWin()->setGeometry(500, 1, 155, 400);
-        form->WindowMinimizeItemClick();
+        form->Space().TraceWin()->setGeometry(500, 1, 155, 400);
+        form->RunMenuCommand("WindowMinimizeItemClick");
         ASSERT_TRUE(a->isMinimized());
         ASSERT_TRUE(form->close());
     }
@@ -124,16 +125,16 @@ TEST_F(StateTest, AutoInitClearOrNoFileMeansNoSerialSetup) {
     {
         Session session;
         auto form = MakeForm(session);
-        form->serialInitHook = [&] { ++inits; };
-        form->LoadConfig(); // no file, although AutoInit defaults to 1
+        QObject::connect(&form->State(), &WorkspaceState::serialInitWanted, [&] { ++inits; });
+        form->State().LoadConfig(); // no file, although AutoInit defaults to 1
         EXPECT_EQ(inits, 0);
         session.Link.AutoInit = 0;
         ASSERT_TRUE(form->close());
     }
     Session session;
     auto form = MakeForm(session);
-    form->serialInitHook = [&] { ++inits; };
-    form->LoadConfig();
+    QObject::connect(&form->State(), &WorkspaceState::serialInitWanted, [&] { ++inits; });
+    form->State().LoadConfig();
     EXPECT_EQ(inits, 0);
     EXPECT_EQ(session.Link.AutoInit, 0);
 }
@@ -148,10 +149,10 @@ TEST_F(StateTest, ADocumentWhoseFileDisappearedReopensEmptyUnderItsName) {
     QFile::remove(Path("gone.TSF"));
     Session session;
     auto form = MakeForm(session);
-    form->LoadConfig();
-    ASSERT_EQ(form->Documents().size(), 1);
-    EXPECT_EQ(form->Documents()[0]->FileName, Path("gone.TSF"));
-    EXPECT_TRUE(form->Documents()[0]->Lines().empty());
+    form->State().LoadConfig();
+    ASSERT_EQ(form->Space().Documents().size(), 1);
+    EXPECT_EQ(form->Space().Documents()[0]->FileName, Path("gone.TSF"));
+    EXPECT_TRUE(form->Space().Documents()[0]->Lines().empty());
 }
 
 // Damaged state files: no crash, defaults for what cannot be trusted, the rest restored.
@@ -202,8 +203,8 @@ TEST_F(StateTest, DamagedFilesKeepDefaultsReopenWhatTheyCanAndSayWhy) {
         Session session;
         op.events.clear();
         auto form = MakeForm(session);
-        form->LoadConfig();
-        EXPECT_EQ(form->Documents().size(), c.documents);
+        form->State().LoadConfig();
+        EXPECT_EQ(form->Space().Documents().size(), c.documents);
         EXPECT_EQ(session.Link.ModelCode == 2, c.linkRestored);
         EXPECT_EQ(session.Link.ChannelIndex, c.channel);
         if (c.linkRestored) {
@@ -213,7 +214,7 @@ TEST_F(StateTest, DamagedFilesKeepDefaultsReopenWhatTheyCanAndSayWhy) {
         if (c.warned) {
             EXPECT_TRUE(op.boxes()[0].startsWith("Warning: The state file "));
         }
-        for (TMDIChild* d : form->Documents())
+        for (TMDIChild* d : form->Space().Documents())
             EXPECT_LT(d->width(), 10000);
         form->hide();
     }
@@ -236,14 +237,14 @@ TEST_F(StateTest, AnInterruptedWriteLeavesTheOldFileWhole) {
     Session session;
     auto form = MakeForm(session);
     Open(*form, "a.TSF", "K\r\n");
-    ASSERT_TRUE(form->SaveConfig());
+    ASSERT_TRUE(form->State().SaveConfig());
     const auto before = StateBytes();
     ASSERT_EQ(before.size(), 645u);
     // A read-only directory refuses the temporary file; the old file must stay as it was.
     QFile::setPermissions(Path("."), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     const bool canStillWrite = QFileInfo(Path(".")).isWritable();
     Open(*form, "b.TSF", "K\r\n");
-    const bool saved = form->SaveConfig();
+    const bool saved = form->State().SaveConfig();
     QFile::setPermissions(Path("."),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (canStillWrite) { // running as root: the directory stays writable
@@ -267,7 +268,7 @@ TEST_F(StateTest, CancelDuringShutDownKeepsEveryWindowAndWritesNoStateFile) {
     EXPECT_EQ(op.events, (QStringList{"Confirm: Save changes to " + Path("a.TSF") + "?",
                                       "Confirm: Save changes to " + Path("b.TSF") + "?"}));
     EXPECT_FALSE(QFileInfo::exists(Path("orv_win.ini")));
-    EXPECT_EQ(form->ChildCount(), 3);
+    EXPECT_EQ(form->Space().ChildCount(), 3);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(Read(Path("a.TSF")), "NEWOLD\r\n") << "saved during the attempt, stays saved";
     EXPECT_EQ(Read(Path("b.TSF")), "OLD\r\n");
@@ -276,7 +277,7 @@ TEST_F(StateTest, CancelDuringShutDownKeepsEveryWindowAndWritesNoStateFile) {
     // The next attempt asks only the still modified document.
     op.answers = {Answer::No};
     bool portClosed = false;
-    form->closePortHook = [&] { portClosed = true; };
+    QObject::connect(form.get(), &TMainForm::shutDown, [&] { portClosed = true; });
     EXPECT_TRUE(form->close());
     EXPECT_TRUE(portClosed);
     EXPECT_EQ(StateBytes().size(), 921u);
@@ -285,14 +286,14 @@ TEST_F(StateTest, CancelDuringShutDownKeepsEveryWindowAndWritesNoStateFile) {
 TEST_F(StateTest, ShutDownStopsWhenTheSaveOfAnUntitledDocumentIsCancelled) {
     Session session;
     auto form = MakeForm(session);
-    form->FileNewItemClick();
-    form->ActiveDocument()->Editor->insertPlainText("K");
+    form->RunMenuCommand("FileNewItemClick");
+    form->Space().ActiveDocument()->Editor->insertPlainText("K");
     op.answers = {Answer::Yes};
     op.files.push_back(FileChoice{});
     EXPECT_FALSE(form->close());
     EXPECT_FALSE(QFileInfo::exists(Path("orv_win.ini")));
-    ASSERT_EQ(form->Documents().size(), 1);
-    EXPECT_EQ(form->Documents()[0]->Lines(), std::vector<std::string>{"K"});
+    ASSERT_EQ(form->Space().Documents().size(), 1);
+    EXPECT_EQ(form->Space().Documents()[0]->Lines(), std::vector<std::string>{"K"});
     op.answers = {Answer::No};
     EXPECT_TRUE(form->close());
 }

@@ -1,9 +1,9 @@
-#include "set_serial_dlg.h"
+#include "commands/tset_serial_dlg.h"
 
 #include "link/operator.h"
-#include "link/radio_group.h"
 #include "link/serial_rates.h"
 #include "widgets/dialog_buttons.h"
+#include "widgets/radio_group.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -10,6 +10,7 @@
 #include "link/serial_setup.h"
 #include "sim/k2207_simulator.h"
 #include "support/pty_pair.h"
+#include "support/scoped_env.h"
 #include "support/scripted_operator.h"
 
 #include <QStringList>
@@ -19,13 +20,11 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace orvant::test {
-
-// Points the channel COMn (1..6) at `path` for this test process.
-void PointChannelAt(int channel, const std::string& path);
 
 // A clock that only moves when told to, or by itself on every sleep.
 class FakeClock : public MonotonicClock {
@@ -99,6 +98,7 @@ protected:
 
     SteadyClock clock;
     sim::K2207Simulator sim;
+    std::optional<ScopedChannel> com1; // COM1 at the simulator while the test runs
     std::unique_ptr<Workbench> bench;
 };
 

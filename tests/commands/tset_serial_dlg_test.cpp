@@ -1,5 +1,8 @@
-#include "link/radio_group.h"
-#include "link/set_serial_dlg.h"
+#include "commands/tset_serial_dlg.h"
+#include "link/channel_devices.h"
+#include "link_fixture.h"
+#include "support/scoped_env.h"
+#include "widgets/radio_group.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -8,8 +11,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace orvant {
 namespace {
@@ -318,3 +324,143 @@ TEST(SetSerialDlgDevices, FoundPortGoesToAChannelTheEnvironmentDoesNotFix) {
 
 } // namespace
 } // namespace orvant
+
+// The serial setup run through the dialog, against the simulator.
+namespace orvant::test {
+namespace {
+
+const QString kSuccess = "Message: Succesful connection";
+const QString kLinkDefaults = "X=All;  M=4;  Q=1;  S=200;  V=1000;  A=64;  R=200;  ";
+
+TEST_F(SimLinkTest, CancelInTheDialogChangesNothing) {
+    bench->session.Link.BaudIndex = 1;
+    bench->session.Link.AutoInit = 1;
+    BindSerialSetupDialog(bench->setup, bench->op, nullptr);
+    bench->op.dialogs.push_back(ScriptedOperator::fill(
+        {{"ChannelGroup", 2}, {"BaudGroup", 0}, {"FastCheck", true}, {"AutoInitCheck", false}},
+        false));
+    const LinkSettings before = bench->session.Link;
+    bench->setup.SetSerialClick();
+    EXPECT_EQ(bench->op.events, QStringList({"Dialog: TSetSerialDlg"}));
+    EXPECT_EQ(std::memcmp(&before, &bench->session.Link, sizeof before), 0);
+    EXPECT_FALSE(bench->port.IsOpen());
+    EXPECT_TRUE(bench->panels.empty());
+    EXPECT_TRUE(SimCommands().empty());
+}
+
+TEST_F(SimLinkTest, DialogChoicesAreStoredAndUsed) {
+    sim.SetModelByte('E');
+    BindSerialSetupDialog(bench->setup, bench->op, nullptr);
+    SerialChoices shown;
+    bench->op.dialogs.push_back([&](QDialog& d) {
+        shown = static_cast<TSetSerialDlg&>(d).choices();
+        ScriptedOperator::setControls(d, {{"BaudGroup", 1},
+                                          {"FastCheck", true},
+                                          {"ResetCheck", false},
+                                          {"AutoInitCheck", false}});
+        return true;
+    });
+    bench->setup.SetSerialClick();
+    // The dialog showed the stored settings with Reset MCU ticked.
+    EXPECT_EQ(shown.channelIndex, 0);
+    EXPECT_EQ(shown.baudIndex, 3);
+    EXPECT_FALSE(shown.fastIndexer);
+    EXPECT_TRUE(shown.autoInit);
+    EXPECT_TRUE(shown.resetMcu);
+    // Ticking Fast moved "1200" (index 1) down to "600" (index 0).
+    EXPECT_EQ(bench->session.Link.BaudIndex, 0);
+    EXPECT_EQ(bench->session.Link.FastIndexer, 1);
+    EXPECT_EQ(bench->session.Link.AutoInit, 0);
+    EXPECT_EQ(bench->port.ComPortSpeed(), br600);
+    EXPECT_EQ(bench->session.ModelCode(), 3);
+    EXPECT_EQ(bench->panels[0].last(), "  Type of MCU : K2207E1, 2000 bits");
+    EXPECT_EQ(bench->panels[1].last(), "Serial: COM1, 600 Bd");
+    EXPECT_EQ(bench->panels[2].last(), kLinkDefaults);
+    EXPECT_EQ(bench->op.events,
+              QStringList({"Dialog: TSetSerialDlg", "Sound: Default", "Sound: Default", kSuccess}));
+    EXPECT_EQ(SimCommands()[0].substr(0, 1), "^"); // no reset: Reset MCU was cleared
+}
+
+TEST_F(SimLinkTest, CommandBeforeSetupRunsTheDialogThenGoesOut) {
+    BindSerialSetupDialog(bench->setup, bench->op, nullptr);
+    bench->link.serialSetupHook = [this] { bench->setup.SetSerialClick(); };
+    bench->op.dialogs.push_back(ScriptedOperator::fill({{"ResetCheck", false}}));
+    bench->link.SendCommand("V1500");
+    ASSERT_TRUE(sim.WaitForLogSize(4, 2.0));
+    const auto commands = SimCommands();
+    EXPECT_EQ(commands.back(), "V1500");
+    EXPECT_EQ(commands[1], "U20");
+    EXPECT_EQ(bench->op.events.first(),
+              "Warning: COM port not initiated.\rPlease set Serial Setup Values");
+    EXPECT_EQ(bench->op.events[1], "Dialog: TSetSerialDlg");
+    EXPECT_EQ(bench->op.events.last(), kSuccess);
+}
+
+} // namespace
+} // namespace orvant::test
+
+namespace orvant::test {
+namespace {
+
+TEST_F(SimLinkTest, FindInTheDialogSelectsChannelAndRateThenOkIdentifies) {
+    sim.SetBaud(2400);
+    QTemporaryDir dir;
+    const ScopedChannel com1(1, dir.filePath("none1").toStdString());
+    const ScopedChannel com2(2, sim.SlavePath());
+    const ScopedChannel com3(3, dir.filePath("none3").toStdString());
+    const ScopedChannel com4(4, dir.filePath("none4").toStdString());
+    BindSerialSetupDialog(bench->setup, bench->op, nullptr);
+    QString result;
+    bench->op.dialogs.push_back([&](QDialog& d) {
+        auto& dlg = static_cast<TSetSerialDlg&>(d);
+        dlg.FindBtn->click();
+        result = dlg.FindResultLabel->text();
+        return ScriptedOperator::pressButton(d, true);
+    });
+    bench->setup.SetSerialClick();
+    EXPECT_EQ(result, "K2207B on " + QString::fromStdString(sim.SlavePath()) + " at 2400 Bd");
+    EXPECT_EQ(bench->session.Link.ChannelIndex, 1);
+    EXPECT_EQ(bench->session.Link.BaudIndex, 2);
+    EXPECT_EQ(bench->session.Link.FastIndexer, 0);
+    EXPECT_EQ(bench->panels[1].last(), "Serial: COM2, 2400 Bd");
+    EXPECT_EQ(bench->panels[0].last(), "  Type of MCU : K2207B, 2032 bits");
+    EXPECT_TRUE(bench->op.events.contains(kSuccess));
+}
+
+TEST_F(SimLinkTest, DeviceChosenInTheDialogIsKeptAndOpened) {
+    ScopedEnv noVariable("ORVANT_COM3");
+    QTemporaryDir dir;
+    ChannelDeviceStore store(dir.filePath("serial-ports.conf"));
+    SerialPortEntry port;
+    port.device = sim.SlavePath();
+    port.description = "Simulated K2207";
+    FixedSerialPortList list({port});
+    ChannelDevices devices(store, list);
+    bench->setup.channelDevices = &devices;
+    bench->port.channelDevice = [&devices](TComPortNumber channel) {
+        return devices.Resolve(static_cast<int>(channel)).device;
+    };
+    BindSerialSetupDialog(bench->setup, bench->op, nullptr);
+    QString label;
+    bench->op.dialogs.push_back([&](QDialog& d) {
+        auto& dlg = static_cast<TSetSerialDlg&>(d);
+        ScriptedOperator::setControls(d, {{"ChannelGroup", 2}, {"ResetCheck", false}});
+        dlg.DeviceCombo->setCurrentIndex(1);
+        label = dlg.ChannelDeviceLabels[2]->text();
+        return ScriptedOperator::pressButton(d, true);
+    });
+    bench->setup.SetSerialClick();
+    EXPECT_EQ(label, "Simulated K2207");
+    ASSERT_TRUE(store.Chosen(2));
+    EXPECT_EQ(store.Chosen(2)->path, sim.SlavePath());
+    EXPECT_EQ(bench->panels[1].last(), "Serial: COM3, 4800 Bd");
+    EXPECT_EQ(bench->panels[0].last(), "  Type of MCU : K2207B, 2032 bits");
+    EXPECT_EQ(devices.Resolve(2).source, DeviceSource::Chosen);
+    // The link holds the port now: the list says in use, the dialog shows it as ours.
+    ASSERT_TRUE(bench->port.IsOpen());
+    EXPECT_EQ(list.Ports()[0].usability.status, PortStatus::InUse);
+    EXPECT_EQ(bench->setup.PortsForDialog()[0].usability.status, PortStatus::Usable);
+}
+
+} // namespace
+} // namespace orvant::test

@@ -1,4 +1,6 @@
-// GoogleTest entry for the widget tests: one QApplication for the whole run.
+// GoogleTest entry for every test program that needs Qt's event loop or widgets: one
+// QApplication for the whole run, on the offscreen platform unless another one is set.
+// Test programs without Qt use GoogleTest's own main.
 
 #include <QApplication>
 

@@ -18,8 +18,8 @@ protected:
         op.events.clear();
     }
     void NewDocument(const std::vector<std::string>& lines) {
-        form->FileNewItemClick();
-        form->ActiveDocument()->SetLines(lines);
+        form->RunMenuCommand("FileNewItemClick");
+        form->Space().ActiveDocument()->SetLines(lines);
     }
     bool Run(const char* handler) { return form->Commands().Run(handler); }
     std::vector<std::string> SimCommands() const {

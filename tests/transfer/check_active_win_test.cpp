@@ -1,34 +1,42 @@
+// "Check Active Win": the whole-script check of the active document with its boxes, the
+// first half that "Execute Active Win" shares.
+
 #include "language/session.h"
-#include "workspace/tmain_form.h"
+#include "transfer/transfer_commands.h"
+#include "workbench_fixture.h"
 #include "workspace/tmdi_child.h"
 #include "workspace/ttrace_win.h"
-#include "workspace_fixture.h"
 
 #include <QAction>
 
 namespace orvant::test {
 namespace {
 
-using CheckActWinTest = MainFormFixture;
+class CheckActWinTest : public WorkbenchFixture {
+protected:
+    bool CheckActWin(bool reportSuccess) {
+        return CheckActiveScript(link->Context(), reportSuccess).has_value();
+    }
+};
 
 TEST_F(CheckActWinTest, ThePassingScriptReportsItsSizeOnlyWhenAsked) {
     session.ResetAddressSettings();
     session.ModelCode() = 2;
     session.MemoryBits = 2032;
-    form->FileNewItemClick();
-    form->ActiveDocument()->SetLines({"S200", "V1000", "A64", "F6400", "W500", "K"});
+    form->RunMenuCommand("FileNewItemClick");
+    form->Space().ActiveDocument()->SetLines({"S200", "V1000", "A64", "F6400", "W500", "K"});
     form->Action("CheckActiveWin1")->trigger();
     EXPECT_EQ(op.events, QStringList{"Information: Check is OK - 0 ERRORS\r"
                                      "Length of command file :   144 bits"});
     op.events.clear();
-    EXPECT_TRUE(form->CheckActWin(false));
+    EXPECT_TRUE(CheckActWin(false));
     EXPECT_TRUE(op.events.isEmpty());
 }
 
 TEST_F(CheckActWinTest, FaultyLinesSoundTheAlarmBeforeEachErrorBox) {
-    form->FileNewItemClick();
-    form->ActiveDocument()->SetLines({"K", "", "V99999999"});
-    EXPECT_FALSE(form->CheckActWin(true));
+    form->RunMenuCommand("FileNewItemClick");
+    form->Space().ActiveDocument()->SetLines({"K", "", "V99999999"});
+    EXPECT_FALSE(CheckActWin(true));
     ASSERT_EQ(op.events.size(), 3);
     EXPECT_EQ(op.events[0], "Sound: CriticalStop");
     EXPECT_TRUE(op.events[1].startsWith("Error: Line     3\rV99999999\r\r"))
@@ -37,8 +45,8 @@ TEST_F(CheckActWinTest, FaultyLinesSoundTheAlarmBeforeEachErrorBox) {
 }
 
 TEST_F(CheckActWinTest, WithoutAnActiveDocumentNothingHappens) {
-    form->TraceWin()->Trace1Click();
-    EXPECT_FALSE(form->CheckActWin(true));
+    form->Space().TraceWin()->Trace1Click();
+    EXPECT_FALSE(CheckActWin(true));
     EXPECT_TRUE(op.events.isEmpty());
 }
 

@@ -1,4 +1,4 @@
-#include "link_fixture.h"
+#include "support/link_fixture.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -7,10 +7,6 @@
 #include <cstdlib>
 
 namespace orvant::test {
-
-void PointChannelAt(int channel, const std::string& path) {
-    ::setenv(("ORVANT_COM" + std::to_string(channel)).c_str(), path.c_str(), 1);
-}
 
 std::vector<std::uint8_t> RawPty::Read(std::size_t expected, double seconds) {
     std::vector<std::uint8_t> out;
@@ -48,13 +44,14 @@ Workbench::Workbench(const MonotonicClock& clock)
 void SimLinkTest::SetUp() {
     std::string error;
     ASSERT_TRUE(sim.Start(&error)) << error;
-    PointChannelAt(1, sim.SlavePath());
+    com1.emplace(1, sim.SlavePath());
     bench = std::make_unique<Workbench>(clock);
 }
 
 void SimLinkTest::TearDown() {
     bench.reset();
     sim.Stop();
+    com1.reset();
 }
 
 void SimLinkTest::OpenLink() {

@@ -1,9 +1,9 @@
 // The Serial Setup Dialog's devices: the device beside each channel, the selected channel's
 // device field, and the search for a controller.
 
-#include "link/radio_group.h"
+#include "commands/tset_serial_dlg.h"
 #include "link/serial_rates.h"
-#include "link/set_serial_dlg.h"
+#include "widgets/radio_group.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
