@@ -4,12 +4,19 @@
 // progress dialog watching it (offscreen), as "Execute Active Win" runs it. Reported:
 //   ratio            first-to-last arrival at the controller over (N - 1) × gap (target
 //                    <= 1.005)
+//   short_gaps       lines that reached the controller before the gap had passed since the
+//                    previous line's write returned (must be 0)
 //   max_unserviced_ms the longest interval in which the event loop was not serviced during
-//                    the download (target <= gap + 10 ms)
+//                    the download (target <= 16 ms, one frame)
+// BM_Identify: identification with the reset (2.2 s, as at start-up), from the first byte
+// sent to the settings summary. Reported: max_unserviced_ms (target <= 16 ms) and ratio over
+// its floor: the reset wait, the two send gaps before U20 and U15, and the wire time of the
+// four requests and three replies at 4800 Bd (target <= 1.05).
 // BM_ThreeByteRead: "Absolute position" (U1, U2, U3) against its floor: the two send gaps
 // before U2 and U3 (U1 leaves at once) plus three round trips on the wire at 4800 Bd (four
-// characters of 10 bits each: "Un", CR and the answer). A pseudo-terminal has no wire time,
-// so the ratio can fall below 1; over_ms is the time above the two gaps alone.
+// characters of 10 bits each: "Un", CR and the answer; target ratio <= 1.05). A
+// pseudo-terminal has no wire time, so the ratio can fall below 1; over_ms is the time above
+// the two gaps alone.
 //
 //   build/bench/transfer_bench
 
@@ -42,6 +49,42 @@
 #include <vector>
 
 namespace {
+
+// Ten bits per character at 4800 Bd.
+constexpr double kCharSeconds = 10.0 / 4800.0;
+
+// Stamps every servicing of the event loop with a zero timer, for the longest interval in
+// which nothing was serviced.
+class ServiceProbe {
+public:
+    ServiceProbe() {
+        probe_.setInterval(0);
+        QObject::connect(&probe_, &QTimer::timeout, [this] { Stamp(); });
+    }
+    void Start() {
+        clock_.start();
+        last_ = 0;
+        longest_ = 0;
+        probe_.start();
+    }
+    // Stops and returns the longest unserviced interval in milliseconds.
+    double Stop() {
+        Stamp();
+        probe_.stop();
+        return static_cast<double>(longest_) / 1e6;
+    }
+
+private:
+    void Stamp() {
+        const qint64 now = clock_.nsecsElapsed();
+        longest_ = std::max(longest_, now - last_);
+        last_ = now;
+    }
+    QElapsedTimer clock_;
+    QTimer probe_;
+    qint64 last_ = 0;
+    qint64 longest_ = 0;
+};
 
 // The workbench's end of the link on COM1, pointed at a simulator.
 struct LinkEnd {
@@ -84,34 +127,75 @@ void BM_Download(benchmark::State& state) {
 
     double ratio = 0;
     double maxUnservicedMs = 0;
+    int shortGaps = 0;
     for (auto _ : state) {
         const std::size_t before = end.sim.Log().size();
         orvant::TDownloadProgressDlg dialog;
-        // A zero timer fires on every servicing of the event loop.
-        QElapsedTimer clock;
-        std::vector<qint64> serviced;
-        QTimer probe;
-        probe.setInterval(0);
-        QObject::connect(&probe, &QTimer::timeout,
-                         [&] { serviced.push_back(clock.nsecsElapsed()); });
-        probe.start();
-        clock.start();
-        serviced.push_back(0);
+        std::vector<double> sentAt; // write returns, on the steady clock
+        QObject::connect(&end.link, &orvant::ControllerLink::traceLine, &dialog, [&] {
+            const double at = *end.link.LastSendTime();
+            if (sentAt.empty() || sentAt.back() != at)
+                sentAt.push_back(at);
+        });
+        ServiceProbe probe;
+        probe.Start();
         orvant::SendProgramLines(script, end.session, end.link, {}, &dialog);
-        serviced.push_back(clock.nsecsElapsed());
-        probe.stop();
+        maxUnservicedMs = probe.Stop();
         end.sim.WaitForLogSize(before + lines, 5.0);
         const auto log = end.sim.Log();
         const double span = static_cast<double>(log.back().micros - log[before].micros) / 1e6;
         ratio = span / (static_cast<double>(lines - 1) * gap);
-        qint64 longest = 0;
-        for (std::size_t k = 1; k < serviced.size(); ++k)
-            longest = std::max(longest, serviced[k] - serviced[k - 1]);
-        maxUnservicedMs = static_cast<double>(longest) / 1e6;
+        shortGaps = 0;
+        for (std::size_t k = 1; k < lines && k < sentAt.size(); ++k) {
+            const double arrived = static_cast<double>(log[before + k].micros) / 1e6;
+            if (arrived + 1e-6 < sentAt[k - 1] + gap)
+                ++shortGaps;
+        }
     }
     state.counters["gap_ms"] = gap * 1000.0;
     state.counters["lines"] = static_cast<double>(lines);
     state.counters["ratio"] = ratio;
+    state.counters["short_gaps"] = shortGaps;
+    state.counters["max_unserviced_ms"] = maxUnservicedMs;
+}
+
+void BM_Identify(benchmark::State& state) {
+    LinkEnd end;
+    std::string error;
+    if (!end.Open(0, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    constexpr double kResetWait = 2.2;
+    double took = 0;
+    double maxUnservicedMs = 0;
+    for (auto _ : state) {
+        end.session.ModelCode() = 0;
+        double summaryAt = 0;
+        const auto connection = QObject::connect(&end.setup, &orvant::SerialSetup::panelText,
+                                                 [&](int panel, const QString&) {
+                                                     if (panel == 2)
+                                                         summaryAt = end.clock.now();
+                                                 });
+        ServiceProbe probe;
+        probe.Start();
+        const double start = end.clock.now();
+        end.setup.IdentifyController(true, kResetWait);
+        maxUnservicedMs = probe.Stop();
+        QObject::disconnect(connection);
+        took = summaryAt - start;
+        if (end.session.ModelCode() == 0) {
+            state.SkipWithError("the simulator did not identify");
+            return;
+        }
+    }
+    // "\" CR, "^n" CR (at most 5 characters) and its answer, "U20" CR and "U15" CR and
+    // their answers.
+    const double wire = (2 + 5 + 1 + 4 + 1 + 4 + 1) * kCharSeconds;
+    const double floor = kResetWait + 2 * orvant::SendGapSeconds(0) + wire;
+    state.counters["took_ms"] = took * 1000.0;
+    state.counters["floor_ms"] = floor * 1000.0;
+    state.counters["ratio"] = took / floor;
     state.counters["max_unserviced_ms"] = maxUnservicedMs;
 }
 
@@ -124,7 +208,7 @@ void BM_ThreeByteRead(benchmark::State& state) {
     }
     end.sim.SetPosition(8000);
     const double gap = orvant::SendGapSeconds(0);
-    const double wire = 3 * 4 * 10 / 4800.0;
+    const double wire = 3 * 4 * kCharSeconds;
     std::vector<double> took;
     for (auto _ : state) {
         state.PauseTiming();
@@ -146,14 +230,17 @@ void BM_ThreeByteRead(benchmark::State& state) {
     state.counters["over_ms"] = (median - 2 * gap) * 1000.0;
 }
 
-// Model 0 paces at 0.05 s (200 lines), model 3 at 0.5 s (20 lines).
+// Model 0 paces at 0.05 s (200 lines), model 3 at 0.5 s (20 lines), model 4 at 1.0 s
+// (11 lines).
 BENCHMARK(BM_Download)
     ->ArgNames({"model", "lines"})
     ->Args({0, 200})
     ->Args({3, 20})
+    ->Args({4, 11})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Identify)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThreeByteRead)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -42,9 +42,31 @@ bool CommandRegistry::RunExclusive(const std::function<void()>& work) {
         op_.playSound(Sound::Default);
         return false;
     }
-    Hold hold(depth_);
-    work();
+    if (clearCancel)
+        clearCancel();
+    {
+        Hold hold(depth_);
+        work();
+    }
+    if (clearCancel)
+        clearCancel();
+    if (afterCancel_) {
+        const std::function<void()> then = std::move(afterCancel_);
+        afterCancel_ = nullptr;
+        then();
+    }
     return true;
+}
+
+void CommandRegistry::CancelThen(std::function<void()> then) {
+    if (!Busy()) {
+        if (then)
+            then();
+        return;
+    }
+    afterCancel_ = std::move(then);
+    if (cancelRunning)
+        cancelRunning();
 }
 
 } // namespace orvant

@@ -34,6 +34,15 @@ public:
     // True while a command runs (its dialogs, its waits, its serial setup).
     bool Busy() const { return depth_ > 0; }
 
+    // Ends the running command first and then runs `then` (once that command has returned);
+    // with no command running, runs `then` at once. The main window closes this way.
+    void CancelThen(std::function<void()> then);
+    // Asks the running command to end early (bound to the link: its waits end at once).
+    std::function<void()> cancelRunning;
+    // Withdraws that request; called before and after every command, so that a request
+    // never reaches the next one.
+    std::function<void()> clearCancel;
+
 private:
     class Hold {
     public:
@@ -49,6 +58,7 @@ private:
     Operator& op_;
     std::map<std::string, Handler> handlers_;
     int depth_ = 0;
+    std::function<void()> afterCancel_;
 };
 
 } // namespace orvant

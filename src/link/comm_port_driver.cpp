@@ -120,9 +120,12 @@ bool TCommPortDriver::Open() {
     ::ioctl(fd, TIOCEXCL);
     fd_ = fd;
     ApplyLineSettings();
-    // Reads return at once with what is there (non-blocking descriptor); writes return
-    // once the bytes are queued, and Send bounds the wait for room itself.
-    pollTimer_.start(pollingDelay_);
+    // Reads return at once with what is there (non-blocking descriptor) and run as soon as
+    // the device is readable; writes return once the bytes are queued, and Send bounds the
+    // wait for room itself.
+    deviceLost_ = false;
+    readable_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+    connect(readable_.get(), &QSocketNotifier::activated, this, &TCommPortDriver::PollReceive);
     return true;
 }
 
@@ -130,6 +133,8 @@ void TCommPortDriver::Close() {
     if (!IsOpen())
         return;
     pollTimer_.stop();
+    readable_.reset(); // before the descriptor goes: a notifier must not outlive it
+    deviceLost_ = false;
     ::flock(fd_, LOCK_UN);
     ::close(fd_);
     fd_ = -1;
@@ -278,8 +283,34 @@ void TCommPortDriver::PollReceive() {
     if (!IsOpen() || receiveBlock_.empty())
         return;
     const ssize_t n = ::read(fd_, receiveBlock_.data(), receiveBlock_.size());
-    if (n > 0)
+    if (n > 0) {
+        if (deviceLost_) {
+            // The device is back: follow its readiness again.
+            deviceLost_ = false;
+            pollTimer_.stop();
+            if (readable_)
+                readable_->setEnabled(true);
+        }
         emit OnReceiveData(this, receiveBlock_.data(), static_cast<int>(n));
+        return;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        return;
+    if (n == 0) {
+        // Nothing there (a raw line with no minimum returns 0 at once), or a hung-up line.
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0 || (p.revents & (POLLHUP | POLLERR)) == 0)
+            return;
+    }
+    // A failing read or a hang-up: the device is gone. Its readiness would now wake the
+    // event loop without end; look at it on the timer instead.
+    if (deviceLost_)
+        return;
+    deviceLost_ = true;
+    if (readable_)
+        readable_->setEnabled(false);
+    pollTimer_.start(pollingDelay_);
+    emit deviceLost();
 }
 
 void TCommPortDriver::SetComPort(TComPortNumber port) {
@@ -332,7 +363,7 @@ void TCommPortDriver::SetComPortPollingDelay(quint16 ms) {
     if (ms == pollingDelay_)
         return;
     pollingDelay_ = ms;
-    if (IsOpen())
+    if (pollTimer_.isActive())
         pollTimer_.start(pollingDelay_);
 }
 

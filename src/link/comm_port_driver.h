@@ -1,19 +1,26 @@
 #pragma once
 // The serial port object: keeps the line settings as properties, opens a numbered serial
-// device, applies the settings, polls the device for input on a timer of the user-interface
-// thread and hands each received block to OnReceiveData, and writes blocks with a bounded
-// wait for room in the output queue. It knows nothing about the controller.
+// device, applies the settings, reads the device as soon as it becomes readable (a socket
+// notifier on its descriptor, serviced by the user-interface thread's event loop) and hands
+// each received block to OnReceiveData, and writes blocks with a bounded wait for room in the
+// output queue. It knows nothing about the controller.
+//
+// A device that vanishes under the open port (a hung-up line, an unplugged adapter) stays
+// readable for ever with nothing to read; the port then stops listening to its readiness and
+// looks at it every ComPortPollingDelay ms instead, until bytes come again or it is closed.
 //
 // "COMn" is the device that channelDevice names for the channel; without it, the device
 // named by the environment variable ORVANT_COMn when it is set, and /dev/ttyS(n-1) otherwise.
 
 #include <QObject>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include "link/monotonic_clock.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -103,8 +110,12 @@ public:
     quint16 OutputFreeSpace() const;
     // Pushes the line settings to the open device; nothing while closed.
     void ApplyLineSettings();
-    // The poll timer tick: reads what is there and hands it to OnReceiveData.
+    // Reads what is there (up to ComPortInBufSize bytes) and hands it to OnReceiveData. Runs
+    // when the device becomes readable, and on the watch timer of a vanished device.
     void PollReceive();
+    // True after a read found the device gone (hang-up, unplugged), until a read delivers
+    // again or the port is reopened.
+    bool DeviceLost() const { return deviceLost_; }
     // The settings ApplyLineSettings would push now.
     LineControl BuildLineControl() const;
 
@@ -142,7 +153,9 @@ public:
 
     // Size of the receive block (follows ComPortInBufSize).
     std::size_t ReceiveBlockSize() const { return receiveBlock_.size(); }
-    // Period of the poll timer in ms, or -1 while it is not running.
+    // True while reception follows the device's readiness (open, device present).
+    bool ReadinessWatched() const { return readable_ && readable_->isEnabled(); }
+    // Period in ms of the watch of a vanished device, or -1 while it is not running.
     int PollTimerInterval() const { return pollTimer_.isActive() ? pollTimer_.interval() : -1; }
 
 signals:
@@ -150,6 +163,8 @@ signals:
     void OnReceiveData(orvant::TCommPortDriver* sender, const char* data, int size);
     // The desktop's default beep; the owner routes it to its operator.
     void beep();
+    // The device vanished under the open port (emitted once per loss).
+    void deviceLost();
 
 private:
     const MonotonicClock* clock_;
@@ -168,8 +183,10 @@ private:
     quint16 pollingDelay_ = 50;
     bool enableDtr_ = true;
     quint16 outputTimeout_ = 2000;
+    bool deviceLost_ = false;
     std::vector<char> receiveBlock_;
-    QTimer pollTimer_;
+    std::unique_ptr<QSocketNotifier> readable_;
+    QTimer pollTimer_; // watches a vanished device only
 };
 
 } // namespace orvant

@@ -8,18 +8,16 @@
 #include <QEventLoop>
 #include <QLocale>
 #include <QTime>
-#include <QTimer>
 
 #include <cstring>
 
 namespace orvant {
 
 namespace {
-// The coarse part of a wait sleeps; the last moments spin on the clock so that the next
-// command leaves as soon as the gap has elapsed.
+// The coarse part of a wait sleeps or services events; the last moments spin on the clock so
+// that the next command leaves as soon as the gap has elapsed, whatever an event handler
+// does meanwhile.
 constexpr double kSpinSeconds = 0.002;
-// Longest time one round of a servicing wait may block for events.
-constexpr int kServiceRoundMs = 5;
 } // namespace
 
 ControllerLink::ControllerLink(Session& session, Operator& op, TCommPortDriver& port,
@@ -40,9 +38,23 @@ void ControllerLink::HoldUntil(double time) const {
     }
 }
 
+bool ControllerLink::ServiceUntil(double time) {
+    for (;;) {
+        if (cancelRequested_)
+            return false;
+        const double rest = time - clock_.now();
+        if (rest < 0)
+            return true;
+        if (rest > kSpinSeconds)
+            clock_.serviceEventsFor(rest - kSpinSeconds);
+    }
+}
+
 SendOutcome ControllerLink::SendCommand(const std::string& text) {
     if (text.empty())
         return {};
+    if (cancelRequested_)
+        return {SendOutcome::Cancelled, {}};
     if (!portReady_) {
         op_.showBox(BoxKind::Warning, "COM port not initiated.\rPlease set Serial Setup Values");
         if (serialSetupHook)
@@ -56,8 +68,8 @@ SendOutcome ControllerLink::SendCommand(const std::string& text) {
     // hidden behind it; then at most 255 characters and the terminating carriage return.
     std::string wire = text.substr(0, text.find('\r')).substr(0, kMaxWireCommand);
     wire += '\r';
-    if (lastSend_)
-        HoldUntil(*lastSend_ + gap);
+    if (cancelRequested_ || (lastSend_ && !ServiceUntil(*lastSend_ + gap)))
+        return {SendOutcome::Cancelled, {}};
     const int written = port_.Send(wire.data(), static_cast<int>(wire.size()));
     lastSend_ = clock_.now();
     emit traceLine(SendTraceLine(text, TimeOfDayText()));
@@ -80,29 +92,28 @@ SendOutcome ControllerLink::SendCommand(const std::string& text) {
 
 bool ControllerLink::WaitForReply(double seconds) {
     const double deadline = clock_.now() + seconds;
-    // Wakes the event loop regularly so that a round never blocks past the deadline.
-    QTimer ticker;
-    ticker.start(kServiceRoundMs);
     bool timedOut = false;
+    // The first round only delivers what is pending; later rounds block until an event
+    // comes (the device becoming readable, a repaint, a click) or the deadline passes.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
     for (;;) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         timedOut = clock_.now() > deadline;
         if (!receiveBuffer_.IsEmpty() || timedOut)
             break;
+        if (cancelRequested_ || port_.DeviceLost())
+            return false;
+        // A little past the deadline, so that the round that ends the wait is past it.
+        clock_.serviceEventsFor(deadline - clock_.now() + 0.001);
     }
-    return !timedOut;
+    return !timedOut && !cancelRequested_;
 }
 
 void ControllerLink::WaitSeconds(double seconds, bool processMessages) {
     const double deadline = clock_.now() + seconds;
-    if (!processMessages) {
+    if (processMessages)
+        ServiceUntil(deadline);
+    else
         HoldUntil(deadline);
-        return;
-    }
-    QTimer ticker;
-    ticker.start(kServiceRoundMs);
-    while (clock_.now() <= deadline)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 void ControllerLink::HandleReceiveData(TCommPortDriver*, const char* data, int size) {
@@ -113,7 +124,7 @@ void ControllerLink::HandleReceiveData(TCommPortDriver*, const char* data, int s
 
 void ControllerLink::MoveCommand(int wParam) {
     const std::string text = wParam == 1 ? std::string("R") : session_.PendingMoveCommand;
-    WaitSeconds(0.1, false);
+    WaitSeconds(0.1, true);
     SendCommand(text);
 }
 

@@ -165,9 +165,12 @@ bool SerialSetup::OpenPort() {
 
 void SerialSetup::IdentifyController(bool reset, double resetWait) {
     TCircleCharBuffer& buffer = link_.ReceiveBuffer();
+    // The waits service events; when the running command is asked to end (the main window
+    // closes), identification stops quietly after the wait that noticed it: no box claims
+    // that the controller did not answer.
     if (reset) {
         link_.SendCommand("\\");
-        link_.WaitSeconds(resetWait, false);
+        link_.WaitSeconds(resetWait, true);
     }
 
     // Link check: the controller answers "^n" with the sine table's value for n.
@@ -179,7 +182,10 @@ void SerialSetup::IdentifyController(bool reset, double resetWait) {
     std::string command = "^";
     command += std::to_string(n);
     link_.SendCommand(command);
-    if (!link_.WaitForReply(2.0)) {
+    const bool answered = link_.WaitForReply(2.0);
+    if (link_.CancelRequested())
+        return;
+    if (!answered) {
         op_.showBox(BoxKind::Plain, "Serial Setup Failed - no answer from MCU\rPlease check "
                                     "communication cable connection and Baud rate setting");
         return;
@@ -200,6 +206,8 @@ void SerialSetup::IdentifyController(bool reset, double resetWait) {
     // Model: bytes that followed the link check answer are still in the ring and come first.
     link_.SendCommand("U20");
     link_.WaitForReply(2.0);
+    if (link_.CancelRequested())
+        return;
     if (buffer.IsEmpty()) {
         op_.playSound(Sound::CriticalStop);
         op_.showBox(BoxKind::Plain, Latin1(CommandErrorMessage(kNoAnswer)));
@@ -219,6 +227,8 @@ void SerialSetup::IdentifyController(bool reset, double resetWait) {
     buffer.Clear();
     link_.SendCommand("U15");
     link_.WaitForReply(2.0);
+    if (link_.CancelRequested())
+        return;
     if (buffer.IsEmpty()) {
         op_.playSound(Sound::CriticalStop);
         op_.showBox(BoxKind::Plain, Latin1(CommandErrorMessage(kNoAnswer)));

@@ -47,6 +47,10 @@ DownloadResult SendProgramLines(const std::vector<std::string>& lines, Session& 
         if (copy.empty())
             continue; // a comment line: nothing to send
         const SendOutcome outcome = link.SendCommand(copy);
+        if (outcome.status == SendOutcome::Cancelled) {
+            result.end = DownloadResult::Cancelled;
+            break;
+        }
         if (outcome.status == SendOutcome::NotReady) {
             result.end = DownloadResult::PortNotReady;
             result.failedLine = number;

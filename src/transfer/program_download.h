@@ -3,8 +3,9 @@
 // program check goes out as the command checker leaves it, one after another with the
 // model's send gap. Lines the checker refuses now are reported and skipped. The download
 // ends early only when nothing more can reach the controller (the port is still not ready
-// after the serial setup a line raised, or the device refused a write) or when the operator
-// cancels it between two lines.
+// after the serial setup a line raised, or the device refused a write) or when it is
+// cancelled between two lines: by the progress watcher, or by a request to end the running
+// command that reaches the link during a send gap (the line waiting for its gap is not sent).
 
 #include <cstddef>
 #include <cstdint>
@@ -32,7 +33,7 @@ public:
 struct DownloadResult {
     enum End {
         Completed,    // every acceptable line went out
-        Cancelled,    // the operator stopped it between two lines
+        Cancelled,    // stopped between two lines (the operator, or the window closing)
         PortNotReady, // the serial setup a line raised left the port closed
         WriteFailed,  // the device refused the write of line `failedLine`
     };

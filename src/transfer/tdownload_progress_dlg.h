@@ -1,9 +1,10 @@
 #pragma once
 // The progress of a long program download: line i of N, the time elapsed and the time that
 // remains (the lines still to send times the send gap: the controller sends no replies).
-// Shown modally while the download runs; between two lines the download services events
-// once, so the dialog repaints and its Cancel button stops the download before the next
-// line. Controls: LineLabel, ElapsedLabel, RemainingLabel, Progress, CancelBtn.
+// Shown modally while the download runs; the send gap between two lines services events,
+// so the dialog repaints and its Cancel button stops the download before the next line
+// (ExecuteActiveWin1Click also hands Cancel to the link, so that the gap ends at once). Controls:
+// LineLabel, ElapsedLabel, RemainingLabel, Progress, CancelBtn.
 
 #include "transfer/program_download.h"
 

@@ -52,8 +52,14 @@ void ExecuteActiveWin1Click(CommandContext& context) {
     std::unique_ptr<TDownloadProgressDlg> progress;
     const std::size_t total = CountLinesToSend(*lines, context.session);
     const double gap = SendGapSeconds(context.session.ModelCode());
-    if (total > 1 && static_cast<double>(total - 1) * gap > kProgressDialogSeconds)
+    if (total > 1 && static_cast<double>(total - 1) * gap > kProgressDialogSeconds) {
         progress = std::make_unique<TDownloadProgressDlg>(context.dialogParent);
+        // The send gap services events: Cancel ends the gap at once, and the line waiting
+        // for it stays unsent. The request ends with this command.
+        ControllerLink& link = context.link;
+        QObject::connect(progress.get(), &QDialog::rejected, progress.get(),
+                         [&link] { link.RequestCancel(); });
+    }
 
     Operator& op = context.op;
     const DownloadResult result = SendProgramLines(
@@ -83,6 +89,8 @@ void Upload1Click(CommandContext& context) {
     }
     const std::optional<std::uint32_t> value =
         ReadRegisters(context.link, item.firstRegister, item.registerCount);
+    if (context.link.CancelRequested())
+        return; // the window is closing: the wait ended as a cancellation, not as no answer
     if (!value) {
         ShowCommandError(context.op, kNoAnswer);
         return;

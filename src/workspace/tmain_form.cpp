@@ -267,6 +267,14 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
+    // A running command ends first (a download between two lines, a link wait as a
+    // cancellation); then the normal close runs as soon as it has returned. File, Exit is
+    // such a command itself: it closes right after returning.
+    if (commands_.Busy()) {
+        event->ignore();
+        commands_.CancelThen([this] { close(); });
+        return;
+    }
     if (!state_->CloseQuery()) {
         event->ignore();
         return;

@@ -10,7 +10,8 @@
 namespace orvant {
 
 WorkbenchLink::WorkbenchLink(Session& session, Operator& op, TMainForm& form)
-    : devices_(deviceStore_, portList_), link_(session, op, port_, clock_),
+    : commands_(form.Commands()), devices_(deviceStore_, portList_),
+      link_(session, op, port_, clock_),
       setup_(session, op, link_, port_), context_{session, op,     link_,
                                                   setup_,  &form,  form.Space().MdiArea(),
                                                   nullptr, nullptr} {
@@ -34,6 +35,9 @@ WorkbenchLink::WorkbenchLink(Session& session, Operator& op, TMainForm& form)
     BindSerialSetupDialog(setup_, op, &form);
     link_.serialSetupHook = [this] { setup_.SetSerialClick(); };
 
+    // A command asked to end (the main window closing) ends its link waits at once.
+    commands_.cancelRunning = [this] { link_.RequestCancel(); };
+    commands_.clearCancel = [this] { link_.ClearCancel(); };
     // The start-up serial set-up that the state file asks for, and the port closed as the
     // last step of a shut-down.
     QObject::connect(&form.State(), &WorkspaceState::serialInitWanted, &port_,
@@ -45,6 +49,8 @@ WorkbenchLink::WorkbenchLink(Session& session, Operator& op, TMainForm& form)
 }
 
 WorkbenchLink::~WorkbenchLink() {
+    commands_.cancelRunning = nullptr;
+    commands_.clearCancel = nullptr;
     if (port_.IsOpen())
         port_.Close();
 }

@@ -5,6 +5,7 @@
 // as the main window.
 
 #include "commands/command_context.h"
+#include "commands/command_registry.h"
 #include "link/channel_devices.h"
 #include "link/comm_port_driver.h"
 #include "link/controller_link.h"
@@ -35,6 +36,7 @@ public:
     CommandContext& Context() { return context_; }
 
 private:
+    CommandRegistry& commands_; // the main window's: asks the link to end a running command
     // The channels' devices: the operator's choices kept per user, the ports Qt lists.
     ChannelDeviceStore deviceStore_;
     SystemSerialPortList portList_;

@@ -150,8 +150,9 @@ TEST(CommPortDriver, OpenIsExclusiveAndBeepsOnEveryCall) {
     int beeps = 0;
     QObject::connect(&port, &TCommPortDriver::beep, [&] { ++beeps; });
     ASSERT_TRUE(port.Open());
-    EXPECT_EQ(port.PollTimerInterval(), 50);
-    EXPECT_TRUE(port.Open()); // already open: true, not reopened
+    EXPECT_TRUE(port.ReadinessWatched());
+    EXPECT_EQ(port.PollTimerInterval(), -1); // no polling while the device is there
+    EXPECT_TRUE(port.Open());                // already open: true, not reopened
     EXPECT_EQ(beeps, 2);
 
     TCommPortDriver second;
@@ -163,7 +164,7 @@ TEST(CommPortDriver, OpenIsExclusiveAndBeepsOnEveryCall) {
 
     port.Close();
     EXPECT_FALSE(port.IsOpen());
-    EXPECT_EQ(port.PollTimerInterval(), -1);
+    EXPECT_FALSE(port.ReadinessWatched());
     EXPECT_TRUE(second.Open());
     EXPECT_EQ(second.LastOpenFailure(), "");
     ::unsetenv("ORVANT_COM6");
@@ -237,17 +238,34 @@ TEST(CommPortDriver, ComPortAndInBufSizeWaitForClose) {
     ::unsetenv("ORVANT_COM6");
 }
 
-TEST(CommPortDriver, PollingDelayRestartsTheRunningTimer) {
+// A device that vanishes under the open port is readable for ever with nothing to read:
+// the port stops following its readiness (which would wake the event loop without end),
+// reports the loss once and looks at it every ComPortPollingDelay ms instead.
+TEST(CommPortDriver, AVanishedDeviceIsWatchedOnTheTimerInstead) {
     RawPty pty;
     const ScopedChannel com6(6, pty.SlavePath());
     TCommPortDriver port;
     port.SetComPort(pnCOM6);
     port.SetComPortPollingDelay(20);
-    EXPECT_EQ(port.PollTimerInterval(), -1);
+    int losses = 0;
+    QObject::connect(&port, &TCommPortDriver::deviceLost, [&] { ++losses; });
     ASSERT_TRUE(port.Open());
+    EXPECT_EQ(port.PollTimerInterval(), -1);
+    pty.CloseMaster();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!port.DeviceLost() && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(port.DeviceLost());
+    EXPECT_FALSE(port.ReadinessWatched());
     EXPECT_EQ(port.PollTimerInterval(), 20);
     port.SetComPortPollingDelay(35);
     EXPECT_EQ(port.PollTimerInterval(), 35);
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(losses, 1);
+    port.Close();
+    EXPECT_FALSE(port.DeviceLost());
+    EXPECT_EQ(port.PollTimerInterval(), -1);
     ::unsetenv("ORVANT_COM6");
 }
 
@@ -272,7 +290,7 @@ TEST(CommPortDriver, ReadsRawBytesOneBlockPerPoll) {
     ::unsetenv("ORVANT_COM6");
 }
 
-TEST(CommPortDriver, PollTimerDeliversWhileEventsAreServiced) {
+TEST(CommPortDriver, BytesAreDeliveredWhenTheDeviceBecomesReadable) {
     RawPty pty;
     const ScopedChannel com6(6, pty.SlavePath());
     TCommPortDriver port;

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 namespace orvant::test {
@@ -284,17 +285,69 @@ TEST(ControllerLinkWait, WaitSecondsWithoutServicingDeliversNothing) {
     bench.link.WaitSeconds(0.15, false);
     EXPECT_GE(clock.now() - start, 0.15);
     EXPECT_TRUE(bench.link.ReceiveBuffer().IsEmpty());
-    bench.link.WaitSeconds(0.15, true); // servicing: the poll timer delivers
+    bench.link.WaitSeconds(0.15, true); // servicing: the port delivers
     EXPECT_EQ(bench.link.ReceiveBuffer().GetByte(), 7);
 }
 
-TEST_F(SimLinkTest, AnswersArriveThroughThePollTimer) {
+// The reply ends the wait as it arrives, with that byte, long before the deadline.
+TEST_F(SimLinkTest, AReplyEndsTheWaitWithThatByte) {
     OpenLink();
     bench->link.ReceiveBuffer().Clear();
     bench->link.SendCommand("U20");
-    ASSERT_TRUE(bench->link.WaitForReply(0.7));
+    const double start = clock.now();
+    ASSERT_TRUE(bench->link.WaitForReply(5.0));
+    EXPECT_LT(clock.now() - start, 5.0);
     EXPECT_EQ(bench->link.ReceiveBuffer().GetByte(), 'B');
     EXPECT_EQ(bench->trace.last(), "           INPUT 66");
+}
+
+// Each serviced wait, asked to end by a handler that runs inside it, ends at once as a
+// cancellation: a send gap without sending or tracing, a reply wait as no reply, a pause
+// early; and the request stays until it is withdrawn.
+TEST(ControllerLinkWait, ACancelledWaitEndsAtOnceAsACancellation) {
+    struct Case {
+        const char* name;
+        std::function<void(WireBench&)> wait;
+    };
+    const Case cases[] = {
+        {"send gap",
+         [](WireBench& w) {
+             EXPECT_EQ(w.bench.link.SendCommand("R").status, SendOutcome::Cancelled);
+             EXPECT_EQ(w.bench.trace.size(), 1) << "only the first command is traced";
+         }},
+        {"reply wait", [](WireBench& w) { EXPECT_FALSE(w.bench.link.WaitForReply(1.0)); }},
+        {"pause", [](WireBench& w) { w.bench.link.WaitSeconds(1.0, true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SteadyClock clock;
+        WireBench w(clock);
+        w.bench.session.ModelCode() = 4; // 1.0 s gap
+        w.bench.link.SendCommand("K");
+        QTimer::singleShot(50, [&] { w.bench.link.RequestCancel(); });
+        const double start = clock.now();
+        c.wait(w);
+        EXPECT_LT(clock.now() - start, 0.9);
+        EXPECT_EQ(w.bench.link.SendCommand("K").status, SendOutcome::Cancelled);
+        w.bench.link.ClearCancel();
+        w.bench.session.ModelCode() = 0;
+        EXPECT_TRUE(w.bench.link.SendCommand("K").sent());
+        const auto wire = w.pty.Read(4);
+        EXPECT_EQ(std::string(wire.begin(), wire.end()), "K\rK\r");
+    }
+}
+
+// A device that vanishes during a reply wait ends it at once as no answer; identification
+// then reports the missing answer as it does for a silent controller.
+TEST_F(SimLinkTest, AVanishedDeviceEndsAReplyWaitAsNoAnswer) {
+    OpenLink();
+    sim.SetSilent(true);
+    bench->link.SendCommand("U1");
+    QTimer::singleShot(100, [&] { sim.Stop(); });
+    const double start = clock.now();
+    EXPECT_FALSE(bench->link.WaitForReply(5.0));
+    EXPECT_LT(clock.now() - start, 5.0);
+    EXPECT_TRUE(bench->port.DeviceLost());
 }
 
 TEST_F(SimLinkTest, ReadPositionAssemblesLeastSignificantFirst) {

@@ -1,5 +1,7 @@
 #include "link_fixture.h"
 
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -266,6 +268,17 @@ TEST_F(SimLinkTest, SerialInitDisablesTheMenusMeanwhileAndResets) {
     EXPECT_EQ(bench->panels[0].last(), "  Type of MCU : K2207B-2x, 2032 bits");
     EXPECT_EQ(bench->panels[1].last(), "Serial: COM1, 4800 Bd");
     EXPECT_EQ(bench->panels[2].last(), kLinkDefaults);
+}
+
+// The controller vanishes during the reset wait: the link check's wait ends at once and the
+// operator gets the box of a controller that did not answer.
+TEST_F(SimLinkTest, AVanishedDeviceDuringTheResetWaitGivesTheNoAnswerBox) {
+    OpenLink();
+    QTimer::singleShot(100, [&] { sim.Stop(); });
+    const double start = clock.now();
+    bench->setup.IdentifyController(true, 0.5);
+    EXPECT_LT(clock.now() - start, 0.5 + 2.0);
+    EXPECT_EQ(bench->op.events, QStringList{kNoAnswerFromMcu});
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "support/scoped_env.h"
 #include "support/scripted_operator.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -26,11 +27,16 @@
 
 namespace orvant::test {
 
-// A clock that only moves when told to, or by itself on every sleep.
+// A clock that only moves when told to, or by itself on every sleep and every round of
+// servicing events (after delivering what is pending).
 class FakeClock : public MonotonicClock {
 public:
     double now() const override { return time; }
     void sleepFor(double seconds) const override { time += seconds > 0 ? seconds : 1e-6; }
+    void serviceEventsFor(double seconds) const override {
+        QCoreApplication::processEvents();
+        sleepFor(seconds);
+    }
     mutable double time = 1000.0;
 };
 
@@ -40,6 +46,10 @@ public:
     explicit SteppingClock(double step) : step_(step) {}
     double now() const override { return time += step_; }
     void sleepFor(double seconds) const override { time += seconds; }
+    void serviceEventsFor(double seconds) const override {
+        QCoreApplication::processEvents();
+        time += seconds;
+    }
     mutable double time = 1000.0;
 
 private:
@@ -58,6 +68,7 @@ public:
         return t;
     }
     void sleepFor(double) const override {}
+    void serviceEventsFor(double) const override { QCoreApplication::processEvents(); }
     mutable std::deque<double> readings;
     double after = 1000.0;
 };
