@@ -7,6 +7,7 @@
 #include "link/controller_link.h"
 #include "link/latin1_text.h"
 #include "link/operator.h"
+#include "widgets/masked_edit.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QShowEvent>
 
@@ -71,23 +71,17 @@ TRealMoveDlg::TRealMoveDlg(Session& session, Operator& op, ControllerLink& link,
     setWindowTitle("User Window");
     setFixedSize(kClientWidth, kClientHeight);
     setModal(true);
-    if (parent && parent->property("helpContext").toInt())
-        setProperty("helpContext", parent->property("helpContext"));
+    setProperty("helpContext", kRealMoveHelpContext);
 
     // Controls are created in tab order: the settings row, then the move rows left to right.
-    ILStepPerUnit = new QLineEdit(this);
+    ILStepPerUnit = new MaskedEdit("!9999999999;1; ", this);
     ILStepPerUnit->setObjectName("ILStepPerUnit");
     ILStepPerUnit->setGeometry(134, 10, 76, 22);
-    ILStepPerUnit->setMaxLength(10);
-    ILStepPerUnit->setAlignment(Qt::AlignRight);
-    ILStepPerUnit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression("[ 0-9]{0,10}"), ILStepPerUnit));
     MakeLabel(this, "&MicroSteps per Unit", QRect(8, 12, 124, 18), ILStepPerUnit);
 
-    IlDecDigit = new QLineEdit(this);
+    IlDecDigit = new MaskedEdit("!9;1;_", this);
     IlDecDigit->setObjectName("IlDecDigit");
     IlDecDigit->setGeometry(310, 10, 22, 22);
-    IlDecDigit->setInputMask("0;_"); // one digit, "_" while empty
     MakeLabel(this, "Decimal digits", QRect(216, 12, 92, 18), IlDecDigit);
 
     Button2 = MakeButton(this, "Button2", "Re&set", QRect(344, 8, 50, 26));
@@ -134,9 +128,9 @@ TRealMoveDlg::TRealMoveDlg(Session& session, Operator& op, ControllerLink& link,
     connect(Button2, &QPushButton::clicked, this, &TRealMoveDlg::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TRealMoveDlg::Button3Click);
     connect(CancelBtn, &QPushButton::clicked, this, &TRealMoveDlg::reject);
-    connect(IlDecDigit, &QLineEdit::textChanged, this, &TRealMoveDlg::IlDecDigitChange);
+    connect(IlDecDigit, &MaskedEdit::textChanged, this, &TRealMoveDlg::IlDecDigitChange);
 
-    ILStepPerUnit->installEventFilter(this);
+    ILStepPerUnit->lineEdit()->installEventFilter(this);
     for (QLineEdit* field : ILRel)
         field->installEventFilter(this);
     for (QLineEdit* field : ILAbs)
@@ -147,7 +141,7 @@ TRealMoveDlg::TRealMoveDlg(Session& session, Operator& op, ControllerLink& link,
 
 TRealMoveDlg::~TRealMoveDlg() {
     // The fields lose the focus while they are destroyed; nothing is converted then.
-    ILStepPerUnit->removeEventFilter(this);
+    ILStepPerUnit->lineEdit()->removeEventFilter(this);
     for (QLineEdit* field : ILRel)
         field->removeEventFilter(this);
     for (QLineEdit* field : ILAbs)
@@ -307,14 +301,14 @@ bool TRealMoveDlg::eventFilter(QObject* watched, QEvent* event) {
     // nothing.
     if (event->type() == QEvent::FocusOut && isVisible() &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
-        if (field == ILStepPerUnit)
+        if (field == ILStepPerUnit->lineEdit())
             ILStepPerUnitExit(false);
         else
             DistanceExit(field);
     } else if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (field == ILStepPerUnit) {
+            if (field == ILStepPerUnit->lineEdit()) {
                 ILStepPerUnitExit(true);
             } else {
                 DistanceExit(field);

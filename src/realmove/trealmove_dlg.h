@@ -20,9 +20,13 @@ class QPushButton;
 namespace orvant {
 
 class ControllerLink;
+class MaskedEdit;
 class Operator;
 class Session;
 struct RealMoveConversion;
+
+// The panel's own help topic: its columns, buttons, units and the position read.
+inline constexpr int kRealMoveHelpContext = 10901;
 
 class TRealMoveDlg : public QDialog {
     Q_OBJECT
@@ -52,10 +56,11 @@ public:
 
     int DecDigits() const { return decDigits_; }
 
-    QLineEdit* ILStepPerUnit;
+    // Masked fields: up to ten digits, and one digit.
+    MaskedEdit* ILStepPerUnit;
     QPushButton* Button2;
     QPushButton* Button3;
-    QLineEdit* IlDecDigit;
+    MaskedEdit* IlDecDigit;
     std::array<QPushButton*, 4> BBack{};
     std::array<QLineEdit*, 4> ILRel{};
     std::array<QPushButton*, 4> BFor{};

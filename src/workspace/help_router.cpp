@@ -3,7 +3,6 @@
 #include "workspace/help_viewer.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
@@ -32,10 +31,33 @@ void HelpRouter::CloseViewer() {
         helpViewer_->close();
 }
 
+int HelpRouter::HelpContextAt(const QWidget* widget) {
+    // Up to the widget's window: a dialog, or the main window, in which a child window of the
+    // workspace may carry a topic.
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (const int context = w->property("helpContext").toInt())
+            return context;
+        if (w->isWindow())
+            break;
+    }
+    return 0;
+}
+
 bool HelpRouter::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1 ||
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) ||
+        static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1 ||
         static_cast<QKeyEvent*>(event)->modifiers() != Qt::NoModifier)
         return QObject::eventFilter(watched, event);
+    // F1 in a window with a topic of its own (a calculator, the trace window) is kept from
+    // the Help item's F1, which opens the contents, and opens that topic as the key arrives.
+    if (type == QEvent::ShortcutOverride) {
+        if (auto* widget = qobject_cast<QWidget*>(watched); widget && HelpContextAt(widget)) {
+            event->accept();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
     // F1 on a highlighted menu item opens the item's topic.
     if (auto* menu = qobject_cast<QMenu*>(watched)) {
         int context = 0;
@@ -51,18 +73,12 @@ bool HelpRouter::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    // F1 in a dialog opens the help context of the nearest control or the dialog.
+    // F1 in a dialog or a child window opens the help context of the nearest control, the
+    // child window or the dialog.
     if (auto* widget = qobject_cast<QWidget*>(watched)) {
-        if (auto* dialog = qobject_cast<QDialog*>(widget->window())) {
-            for (QObject* o = widget; o; o = o->parent()) {
-                const int context = o->property("helpContext").toInt();
-                if (context) {
-                    ShowHelp(context);
-                    return true;
-                }
-                if (o == dialog)
-                    break;
-            }
+        if (const int context = HelpContextAt(widget)) {
+            ShowHelp(context);
+            return true;
         }
     }
     return QObject::eventFilter(watched, event);

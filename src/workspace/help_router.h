@@ -1,7 +1,9 @@
 #pragma once
 // The operator help of the running workbench: F1 on a highlighted menu item opens the item's
-// topic (or its menu's), F1 in a dialog the topic of the nearest control or the dialog; and
-// the one help viewer, which belongs to the main window.
+// topic (or its menu's), F1 in a dialog or a child window of the workspace the topic of the
+// nearest control, the child window or the dialog (a child window without a topic, such as a
+// document, leaves F1 to the Help item: the contents); and the one help viewer, which belongs
+// to the main window.
 
 #include <QObject>
 #include <QPointer>
@@ -24,6 +26,9 @@ public:
     THelpViewer* HelpViewer() const { return helpViewer_; }
     // Closes the help viewer, if open (shut-down).
     void CloseViewer();
+    // The help context of the nearest of `widget` and its parents that has one, within its
+    // window; 0 when none has.
+    static int HelpContextAt(const QWidget* widget);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

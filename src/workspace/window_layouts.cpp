@@ -49,19 +49,15 @@ void WindowLayouts::DockTraceWindow() {
 }
 
 void WindowLayouts::Tile() {
-    Enter(LayoutMode::Tiled);
-    DockTraceWindow();
-    const int n = workspace_.ChildCount();
-    TTraceWin* trace = workspace_.TraceWin();
-    if (n < 2 || !workspace_.MdiArea()->currentSubWindow() || !trace)
-        return;
-    int index = 0;
-    for (QMdiSubWindow* w : DocumentsInVisitOrder(workspace_))
-        Place(w, TiledRect(index++, n, trace->x(), trace->height()));
+    Arrange(LayoutMode::Tiled, &TiledRect);
 }
 
 void WindowLayouts::Cascade() {
-    Enter(LayoutMode::Cascaded);
+    Arrange(LayoutMode::Cascaded, &CascadedRect);
+}
+
+void WindowLayouts::Arrange(LayoutMode mode, WindowRect (*rectOf)(int, int, int, int)) {
+    Enter(mode);
     DockTraceWindow();
     const int n = workspace_.ChildCount();
     TTraceWin* trace = workspace_.TraceWin();
@@ -69,7 +65,7 @@ void WindowLayouts::Cascade() {
         return;
     int index = 0;
     for (QMdiSubWindow* w : DocumentsInVisitOrder(workspace_))
-        Place(w, CascadedRect(index++, n, trace->x(), trace->height()));
+        Place(w, rectOf(index++, n, trace->x(), trace->height()));
 }
 
 void WindowLayouts::Maximize() {

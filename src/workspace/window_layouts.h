@@ -6,6 +6,7 @@
 namespace orvant {
 
 class Workspace;
+struct WindowRect;
 
 enum class LayoutMode { None, Tiled, Cascaded, Maximized };
 
@@ -31,6 +32,9 @@ public:
 
 private:
     void Enter(LayoutMode mode);
+    // Enters `mode` and places the documents, the active one first, beside the docked trace
+    // window at the rectangles `rectOf` gives for their index.
+    void Arrange(LayoutMode mode, WindowRect (*rectOf)(int, int, int, int));
 
     Workspace& workspace_;
     LayoutMode mode_ = LayoutMode::Tiled;

@@ -1,5 +1,6 @@
 #include "workspace/workspace.h"
 
+#include "workspace/child_accelerators.h"
 #include "workspace/tmdi_child.h"
 #include "workspace/trace_view.h"
 #include "workspace/ttrace_win.h"
@@ -24,6 +25,8 @@ Workspace::Workspace(Session& session, Operator& op, QMainWindow& frame)
     frame.setCentralWidget(mdiArea_);
     mdiArea_->viewport()->installEventFilter(this);
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] { emit childrenChanged(); });
+    // The Alt+letters of every child window reach its own controls before the menu bar's.
+    new ChildAccelerators(mdiArea_, frame.menuBar(), this);
 
     editorFont_ = QFont("MS Sans Serif");
     editorFont_.setPixelSize(11);

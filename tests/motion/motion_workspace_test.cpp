@@ -3,14 +3,17 @@
 // being laid out, printed or recorded.
 
 #include "language/state_file.h"
+#include "main_window_keys.h"
 #include "motion/tmotion.h"
 #include "workbench_fixture.h"
 #include "workspace/tmdi_child.h"
 #include "workspace/ttrace_win.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -124,6 +127,50 @@ TEST_F(MotionWorkspaceTest, TheStateFileCountsTheCalculatorWithoutARecord) {
     EXPECT_EQ(read.Content.ChildCount, 3);
     EXPECT_EQ(read.Content.Documents.size(), 1u);
     EXPECT_EQ(bytes.size(), 93u + 276u + 276u);
+}
+
+TEST_F(MotionWorkspaceTest, TheCalculatorsLettersReachItsControlsBeforeTheMenus) {
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QPointer<TMotion> calculator = OpenCalculator();
+    ASSERT_TRUE(calculator);
+    ASSERT_EQ(QApplication::focusWidget(), calculator->DEdit);
+    // Every letter of the main window the calculator does not carry still reaches it.
+    ExpectUncarriedKeysReachTheMainWindow(*form, calculator, calculator->DEdit);
+
+    const struct {
+        const char* name;
+        int key;
+        const char* reached;
+    } cases[] = {
+        {"Distance", Qt::Key_D, "focus DEdit"},
+        {"Time, not the trace window's Alt+T", Qt::Key_T, "focus TEdit"},
+        {"Acceleration", Qt::Key_A, "focus AEdit"},
+        {"Max velocity, not the Move menu", Qt::Key_M, "focus MEdit"},
+        {"S/S velocity, not the Sequencer menu", Qt::Key_S, "focus SEdit"},
+        {"Apply, not the Program menu: computes, the focus stays", Qt::Key_P, "focus SEdit"},
+    };
+    MainWindowKeyProbe probe(*form);
+    calculator->TEdit->clear();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(probe.Press(c.key), c.reached);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !calculator->DiagramHidden(); }, 2000));
+    EXPECT_EQ(calculator->TEdit->text(), "76.66");
+    EXPECT_FALSE(calculator->Apply->isEnabled());
+    EXPECT_EQ(probe.Press(Qt::Key_P), "focus SEdit") << "a greyed Apply keeps its letter";
+    EXPECT_TRUE(op.events.isEmpty()) << op.events.join("; ").toStdString();
+
+    // Close, not the Configuration menu.
+    EXPECT_EQ(probe.Press(Qt::Key_C).left(5), "focus");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return calculator.isNull();
+        },
+        2000));
+    EXPECT_EQ(form->Space().ChildCount(), 1);
 }
 
 } // namespace

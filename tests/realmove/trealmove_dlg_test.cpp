@@ -5,6 +5,7 @@
 #include "link_fixture.h"
 #include "realmove/realmove_commands.h"
 #include "realmove/trealmove_dlg.h"
+#include "widgets/masked_edit.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -77,14 +78,16 @@ TEST_F(RealMovePanelTest, OpensWithTheLayoutAndTheStoredValues) {
         EXPECT_FALSE(button->autoDefault()) << "Enter in a field must not press it";
     }
     EXPECT_EQ(p.UploadText->text(), "????????");
-    EXPECT_EQ(p.ILStepPerUnit->text(), "10");
+    EXPECT_EQ(p.ILStepPerUnit->editMask(), "!9999999999;1; ");
+    EXPECT_EQ(p.ILStepPerUnit->text(), "        10");
+    EXPECT_EQ(p.IlDecDigit->editMask(), "!9;1;_");
     EXPECT_EQ(p.IlDecDigit->text(), "1");
     EXPECT_EQ(p.DecDigits(), 1);
     // The digits handling re-showed every field as the reachable value in 15 characters.
     EXPECT_EQ(p.ILRel[0]->text(), "            0.0");
     EXPECT_EQ(p.ILRel[1]->text(), "            2.4"); // 25 / 4 = 6.25: 6 x 4 = 24 microsteps
     EXPECT_EQ(p.ILAbs[3]->text(), "            0.0");
-    EXPECT_EQ(QApplication::focusWidget(), p.ILStepPerUnit);
+    EXPECT_EQ(QApplication::focusWidget(), p.ILStepPerUnit->lineEdit());
     EXPECT_TRUE(bench->op.boxes().isEmpty());
     EXPECT_TRUE(sim.Log().empty());
 }
@@ -222,15 +225,15 @@ TEST_F(RealMovePanelTest, MicrostepsPerUnitOnEnterAndOnLeaving) {
         p.ILStepPerUnit->setFocus();
         p.ILStepPerUnit->setText(c.text);
         if (c.enter) {
-            QTest::keyClick(p.ILStepPerUnit, Qt::Key_Return);
+            QTest::keyClick(p.ILStepPerUnit->lineEdit(), Qt::Key_Return);
             EXPECT_EQ(bench->op.events, QStringList{"Sound: Default"});
-            EXPECT_EQ(p.ILStepPerUnit->selectedText(), QString::number(c.expected));
+            EXPECT_EQ(p.ILStepPerUnit->lineEdit()->selectedText(), p.ILStepPerUnit->displayText());
             EXPECT_TRUE(p.isVisible()) << "Enter does not close the panel";
         } else {
             p.ILRel[1]->setFocus();
             EXPECT_TRUE(bench->op.events.isEmpty());
         }
-        EXPECT_EQ(p.ILStepPerUnit->text(), QString::number(c.expected));
+        EXPECT_EQ(p.ILStepPerUnit->text(), QString::number(c.expected).rightJustified(10));
         EXPECT_EQ(bench->session.Move.StepsPerUnit, c.expected);
         EXPECT_EQ(p.ILRel[0]->text(), c.rel1);
     }
@@ -243,7 +246,7 @@ TEST_F(RealMovePanelTest, AcceleratorsMoveTheFocusAndEscCloses) {
         Qt::Key key;
         QWidget* focused;
     } cases[] = {
-        {Qt::Key_R, p.ILRel[0]}, {Qt::Key_A, p.ILAbs[0]}, {Qt::Key_M, p.ILStepPerUnit},
+        {Qt::Key_R, p.ILRel[0]}, {Qt::Key_A, p.ILAbs[0]}, {Qt::Key_M, p.ILStepPerUnit->lineEdit()},
         {Qt::Key_B, p.BBack[0]}, {Qt::Key_F, p.BFor[0]},  {Qt::Key_G, p.BGo[0]},
     };
     for (const auto& c : cases) {
@@ -260,6 +263,30 @@ TEST_F(RealMovePanelTest, AcceleratorsMoveTheFocusAndEscCloses) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_FALSE(p.isVisible());
     EXPECT_EQ(p.result(), QDialog::Rejected);
+}
+
+TEST_F(RealMovePanelTest, TheTwoSettingsFieldsTakeWhatTheirMasksAllowFromTheKeyboard) {
+    bench->session.Move.RelDistance[0] = 1.23;
+    TRealMoveDlg& p = Open();
+    // Keyboard focus selects the whole entry, so typing replaces it; a sign, a point and
+    // letters are refused, and an eleventh digit does not fit.
+    QTest::keyClicks(p.ILStepPerUnit->lineEdit(), "-2x.0");
+    EXPECT_EQ(p.ILStepPerUnit->text(), "        20");
+    QTest::keyClick(p.ILStepPerUnit->lineEdit(), Qt::Key_Tab);
+    EXPECT_EQ(bench->session.Move.StepsPerUnit, 20);
+    EXPECT_EQ(p.ILRel[0]->text(), "            1.2"); // 24.6 / 4 = 6.15: 24 microsteps
+
+    p.IlDecDigit->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(p.IlDecDigit->lineEdit(), "x");
+    EXPECT_EQ(p.IlDecDigit->text(), "1") << "a letter is refused";
+    QTest::keyClicks(p.IlDecDigit->lineEdit(), "3");
+    EXPECT_EQ(p.DecDigits(), 3);
+    EXPECT_EQ(p.ILRel[0]->text(), "          1.200");
+    QTest::keyClick(p.IlDecDigit->lineEdit(), Qt::Key_Backspace);
+    EXPECT_EQ(p.IlDecDigit->text(), "3") << "an emptied field takes the digits in use back";
+    EXPECT_EQ(p.DecDigits(), 3);
+    EXPECT_TRUE(bench->op.boxes().isEmpty());
+    EXPECT_TRUE(sim.Log().empty());
 }
 
 TEST_F(RealMovePanelTest, LeavingADistanceFieldShowsTheReachableValue) {
@@ -333,7 +360,7 @@ TEST_F(RealMovePanelTest, DistancesAndUnitSurviveARestart) {
     EXPECT_EQ(EncodeMoveRecord(bench->session.Move), EncodeMoveRecord(before));
 
     TRealMoveDlg& again = Open();
-    EXPECT_EQ(again.ILStepPerUnit->text(), "64");
+    EXPECT_EQ(again.ILStepPerUnit->text(), "        64");
     EXPECT_EQ(again.ILRel[0]->text(), "            0.1");
     EXPECT_EQ(again.ILAbs[3]->text(), "         1000.0");
 }

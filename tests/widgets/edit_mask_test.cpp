@@ -33,6 +33,15 @@ const TypingCase kTyping[] = {
     {"literals kept and stepped over", "99:99;1;_", "1234", "12:34", "12:34", true},
     {"literals left out of the text", "99:99;0;_", "123", "123 ", "12:3_", true},
     {"required digits", "000;1;_", "1", "1  ", "1__", false},
+    {"microsteps per unit: ten digits, blanks shown as blanks", "!9999999999;1; ", "8000000",
+     "   8000000", "8000000   ", true},
+    {"microsteps per unit take no eleventh digit", "!9999999999;1; ", "12345678901", "1234567890",
+     "1234567890", true},
+    {"microsteps per unit refuse sign, point and letters", "!9999999999;1; ", "-1.5e", "        15",
+     "15        ", true},
+    {"decimal digits: one digit", "!9;1;_", "3", "3", "3", true},
+    {"decimal digits take no second digit", "!9;1;_", "34", "3", "3", true},
+    {"decimal digits refuse a letter and a sign", "!9;1;_", "x-", " ", "_", true},
 };
 
 TEST(EditMaskTest, TypingShowsAndGivesBackWhatTheMaskAllows) {
@@ -68,6 +77,11 @@ const TextCase kTexts[] = {
     {"upper case applied", ">AAAAA;1;,", "ab", "AB   ", "AB,,,"},
     {"literal matched", "99:99;1;_", "12:34", "12:34", "12:34"},
     {"literal stepped over", "99:99;0;_", "1234", "1234", "12:34"},
+    {"stored microsteps per unit", "!9999999999;1; ", "10", "        10", "10        "},
+    {"microsteps per unit given with its blanks", "!9999999999;1; ", "   8000000", "   8000000",
+     "8000000   "},
+    {"no decimal digits", "!9;1;_", "", " ", "_"},
+    {"stored decimal digits", "!9;1;_", "1", "1", "1"},
 };
 
 TEST(EditMaskTest, AGivenTextFillsThePositionsInOrder) {
@@ -86,6 +100,9 @@ TEST(EditMaskTest, MaskFields) {
     EXPECT_TRUE(eight.LeadingBlanks());
     EXPECT_TRUE(eight.KeepsLiterals());
     EXPECT_EQ(eight.BlankChar(), '.');
+    const EditMask blankShownAsBlank("!9999999999;1; ");
+    EXPECT_EQ(blankShownAsBlank.size(), 10u);
+    EXPECT_EQ(blankShownAsBlank.BlankChar(), ' ') << "a blank after the last \";\" is kept";
     const EditMask plain("999");
     EXPECT_FALSE(plain.LeadingBlanks());
     EXPECT_EQ(plain.BlankChar(), '_') << "the blank character defaults to an underscore";

@@ -1,4 +1,5 @@
-// Help: topics with the contents as fall-back, F1 on menu items and in dialogs.
+// Help: topics with the contents as fall-back, F1 on menu items, in dialogs and in the
+// workspace's child windows.
 
 #include "language/session.h"
 #include "workspace/help_viewer.h"
@@ -6,7 +7,9 @@
 #include "workspace/tabout_box.h"
 #include "workspace/tmain_form.h"
 #include "workspace/tmdi_child.h"
+#include "workspace/trace_view.h"
 #include "workspace/ttrace_win.h"
+#include "workspace/workspace.h"
 #include "workspace_fixture.h"
 
 #include <QAction>
@@ -14,11 +17,13 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -72,6 +77,43 @@ TEST_F(HelpRouterTest, F1InADialogOpensTheTopicOfItsHelpContext) {
     QTest::keyClick(edit, Qt::Key_F1);
     ASSERT_TRUE(form->Help().HelpViewer());
     EXPECT_EQ(form->Help().HelpViewer()->CurrentTopic(), 10704);
+}
+
+TEST_F(HelpRouterTest, F1InAChildWindowOpensTheTopicOfThatWindow) {
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    TMDIChild* doc = form->Space().CreateMDIChild();
+    auto* body = new QLineEdit;
+    auto* own = new QMdiSubWindow;
+    own->setWidget(body);
+    own->setProperty("helpContext", 10705);
+    form->Space().MdiArea()->addSubWindow(own);
+    own->show();
+    TTraceWin* trace = form->Space().TraceWin();
+    const struct {
+        const char* name;
+        QMdiSubWindow* child;
+        QWidget* focus;
+        int topic;
+    } cases[] = {
+        {"trace window", trace, trace->Editor, 10306},
+        {"document: the contents", doc, doc->Editor, 1},
+        {"a child window with a topic of its own", own, body, 10705},
+        {"the trace window again", trace, trace->Editor, 10306},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->Space().MdiArea()->setActiveSubWindow(c.child);
+        c.focus->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), c.focus);
+        QTest::keyClick(c.focus, Qt::Key_F1);
+        ASSERT_TRUE(form->Help().HelpViewer());
+        EXPECT_TRUE(form->Help().HelpViewer()->isVisible());
+        EXPECT_EQ(form->Help().HelpViewer()->CurrentTopic(), c.topic);
+        form->Help().HelpViewer()->close();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
 }
 
 } // namespace
