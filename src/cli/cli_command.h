@@ -22,7 +22,9 @@ struct CliCommand {
 
 // The commands, one per cli_NAME.cpp.
 extern const CliCommand kCheckCommand;
+extern const CliCommand kFindCommand;
 extern const CliCommand kIdentifyCommand;
+extern const CliCommand kPortsCommand;
 extern const CliCommand kSendCommand;
 extern const CliCommand kStateCommand;
 extern const CliCommand kUploadCommand;

@@ -17,7 +17,8 @@ namespace orvant::cli {
 
 namespace {
 
-constexpr std::string_view kUsage = "identify [--channel N] [--baud-index I] [--fast] [--no-reset]";
+constexpr std::string_view kUsage =
+    "identify [--channel N | --port DEVICE] [--baud-index I] [--fast] [--no-reset]";
 
 int UsageError(const char* message) {
     std::fprintf(stderr, "orvant-cli identify: %s\nusage: orvant-cli %.*s\n", message,
@@ -52,7 +53,7 @@ int RunIdentify(int argc, char** argv) {
     if (opened)
         setup.IdentifyController(options.reset, 2.5);
     else
-        std::fprintf(stderr, "orvant-cli identify: cannot open COM%d: %s\n", options.channel,
+        std::fprintf(stderr, "orvant-cli identify: cannot open %s: %s\n", options.Target().c_str(),
                      port.LastOpenFailure().c_str());
     setup.PublishPanels();
     port.Close();
@@ -63,15 +64,10 @@ int RunIdentify(int argc, char** argv) {
     return opened ? 0 : 1;
 }
 
-constexpr std::string_view kDetails =
+const std::string kDetails =
     "Opens the serial link as Serial Setup does and identifies the controller.\n"
-    "\n"
-    "  --channel N       COM channel 1 to 4 (default 1); COMn opens $ORVANT_COMn when set,\n"
-    "                    /dev/ttyS(n-1) otherwise\n"
-    "  --baud-index I    0 to 3: 300, 1200, 2400, 4800 bit/s, or 600, 2400, 4800, 9600 with\n"
-    "                    --fast (default 3)\n"
-    "  --fast            Fast Indexer type rates\n"
-    "  --no-reset        identify without resetting the controller first\n"
+    "\n" +
+    std::string(kLinkOptionsHelp) +
     "\n"
     "Prints every box the workbench would show as one line, in order, then the status\n"
     "panels as panel0<TAB>TEXT, panel1<TAB>TEXT, panel2<TAB>TEXT.\n"

@@ -19,6 +19,10 @@ bool ParseInt(const char* text, int low, int high, int& out) {
 
 } // namespace
 
+std::string LinkOptions::Target() const {
+    return port.empty() ? "COM" + std::to_string(channel) : port;
+}
+
 OptionParse ParseLinkOption(int argc, char** argv, int& i, LinkOptions& options,
                             std::string& error) {
     const std::string_view arg = argv[i];
@@ -27,6 +31,14 @@ OptionParse ParseLinkOption(int argc, char** argv, int& i, LinkOptions& options,
             error = "--channel needs a number from 1 to 4";
             return OptionParse::Error;
         }
+        options.channelGiven = true;
+    } else if (arg == "--port") {
+        const char* device = i + 1 < argc ? argv[++i] : nullptr;
+        if (!device || !*device) {
+            error = "--port needs a device";
+            return OptionParse::Error;
+        }
+        options.port = device;
     } else if (arg == "--baud-index") {
         if (!ParseInt(i + 1 < argc ? argv[++i] : nullptr, 0, 3, options.baudIndex)) {
             error = "--baud-index needs a number from 0 to 3";
@@ -58,11 +70,20 @@ std::string ParseArguments(int argc, char** argv, LinkOptions& options,
         if (!error.empty())
             return error;
     }
+    if (options.channelGiven && !options.port.empty())
+        return "--channel and --port exclude each other";
     return {};
 }
 
 CliLink::CliLink(const LinkOptions& options, std::FILE* boxes)
-    : op(boxes), link(session, op, port, clock), setup(session, op, link, port), options_(options) {
+    : op(boxes), channelDevices(deviceStore, portList), link(session, op, port, clock),
+      setup(session, op, link, port), options_(options) {
+    if (options.port.empty())
+        port.channelDevice = [this](TComPortNumber channel) {
+            return channelDevices.Resolve(static_cast<int>(channel)).device;
+        };
+    else
+        port.channelDevice = [device = options.port](TComPortNumber) { return device; };
     session.Link.ChannelIndex = static_cast<std::uint8_t>(options.channel - 1);
     session.Link.BaudIndex = static_cast<std::uint8_t>(options.baudIndex);
     session.Link.FastIndexer = options.fast ? 1 : 0;
@@ -76,17 +97,17 @@ CliLink::~CliLink() {
 
 bool CliLink::OpenAndIdentify(std::string_view command) {
     if (!setup.OpenPort()) {
-        std::fprintf(stderr, "orvant-cli %.*s: cannot open COM%d: %s\n",
-                     static_cast<int>(command.size()), command.data(), options_.channel,
+        std::fprintf(stderr, "orvant-cli %.*s: cannot open %s: %s\n",
+                     static_cast<int>(command.size()), command.data(), options_.Target().c_str(),
                      port.LastOpenFailure().c_str());
         return false;
     }
     setup.IdentifyController(options_.reset, 2.5);
     if (session.ModelCode() == 0) {
         std::fprintf(stderr,
-                     "orvant-cli %.*s: the controller on COM%d did not identify; nothing is "
+                     "orvant-cli %.*s: the controller on %s did not identify; nothing is "
                      "sent to an unknown model\n",
-                     static_cast<int>(command.size()), command.data(), options_.channel);
+                     static_cast<int>(command.size()), command.data(), options_.Target().c_str());
         return false;
     }
     return true;

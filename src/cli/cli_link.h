@@ -3,6 +3,7 @@
 // port, controller link and serial setup opened and identified as `identify` does it.
 
 #include "language/session.h"
+#include "link/channel_devices.h"
 #include "link/comm_port_driver.h"
 #include "link/console_operator.h"
 #include "link/controller_link.h"
@@ -21,11 +22,27 @@ struct LinkOptions {
     int baudIndex = 3; // index into the baud items
     bool fast = false; // Fast Indexer type
     bool reset = true; // reset the controller before identifying it
+    std::string port;  // --port DEVICE: this device in place of the channel's
+    bool channelGiven = false;
+
+    // What the messages call the link end: "COM1", or the device of --port.
+    std::string Target() const;
 };
 
 // The usage text of the link options.
 inline constexpr std::string_view kLinkOptionsUsage =
-    "[--channel N] [--baud-index I] [--fast] [--no-reset]";
+    "[--channel N | --port DEVICE] [--baud-index I] [--fast] [--no-reset]";
+
+// The help text of the link options.
+inline constexpr std::string_view kLinkOptionsHelp =
+    "  --channel N       COM channel 1 to 4 (default 1); COMn opens $ORVANT_COMn when set,\n"
+    "                    else the device chosen for it in Serial Setup, else /dev/ttyS(n-1)\n"
+    "                    (see orvant-cli ports)\n"
+    "  --port DEVICE     open DEVICE (for example /dev/ttyUSB0) in place of a channel\n"
+    "  --baud-index I    0 to 3: 300, 1200, 2400, 4800 bit/s, or 600, 2400, 4800, 9600 with\n"
+    "                    --fast (default 3)\n"
+    "  --fast            Fast Indexer type rates\n"
+    "  --no-reset        identify without resetting the controller first\n";
 
 enum class OptionParse { NotALinkOption, Taken, Error };
 
@@ -54,6 +71,9 @@ public:
 
     Session session;
     ConsoleOperator op;
+    ChannelDeviceStore deviceStore;
+    SystemSerialPortList portList;
+    ChannelDevices channelDevices;
     SteadyClock clock;
     TCommPortDriver port;
     ControllerLink link;

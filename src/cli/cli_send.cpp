@@ -1,7 +1,8 @@
 // orvant-cli send: downloads a script file to the controller as "Execute Active Win" does,
 // after opening and identifying the link as `identify` does.
 //
-//   orvant-cli send [--channel N] [--baud-index I] [--fast] [--no-reset] [--quiet] FILE
+//   orvant-cli send [--channel N | --port DEVICE] [--baud-index I] [--fast] [--no-reset]
+//                   [--quiet] FILE
 //
 // Standard output: every trace line, exactly as the trace window shows it, so the output is
 // itself a script whose times are comments. Standard error: the boxes of the link set-up,
@@ -35,7 +36,7 @@ namespace orvant::cli {
 namespace {
 
 constexpr std::string_view kUsage =
-    "send [--channel N] [--baud-index I] [--fast] [--no-reset] [--quiet] FILE";
+    "send [--channel N | --port DEVICE] [--baud-index I] [--fast] [--no-reset] [--quiet] FILE";
 
 // Faulty lines printed one by one; the rest are counted.
 constexpr std::size_t kFaultyLinesShown = 100;
@@ -181,7 +182,8 @@ const char kSendDetails[] =
     "trace line, so the output is itself a script. Progress on standard error when it is\n"
     "a terminal, none with --quiet.\n"
     "Exit status: 0 every line sent; 1 no port, no identification, a failed check, a\n"
-    "refused line or a failed write; 2 usage or read error.";
+    "refused line or a failed write; 2 usage or read error.\n"
+    "--port DEVICE opens DEVICE in place of the channel's device.";
 } // namespace
 
 const CliCommand kSendCommand{"send", kUsage, &RunSend,

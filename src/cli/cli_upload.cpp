@@ -1,7 +1,7 @@
 // orvant-cli upload: reads back a register, a three-byte value or a flag byte as the
 // workbench's "Upload..." does, after opening and identifying the link as `identify` does.
 //
-//   orvant-cli upload [--channel N] [--baud-index I] [--fast] [--no-reset] ITEM
+//   orvant-cli upload [--channel N | --port DEVICE] [--baud-index I] [--fast] [--no-reset] ITEM
 //
 // ITEM: U1 to U19 (the item that reads that register), position, variable, mode, serial,
 // flags, aux40, aux48, aux56. Standard output: the value box as "name<TAB>", "dec<TAB>",
@@ -29,7 +29,7 @@ namespace orvant::cli {
 namespace {
 
 constexpr std::string_view kUsage =
-    "upload [--channel N] [--baud-index I] [--fast] [--no-reset] ITEM";
+    "upload [--channel N | --port DEVICE] [--baud-index I] [--fast] [--no-reset] ITEM";
 
 int UsageError(const std::string& message) {
     std::fprintf(stderr,
@@ -108,7 +108,8 @@ const char kUploadDetails[] =
     "reads the item. Standard output: the value box as name, dec, hex and bin lines\n"
     "(KEY<TAB>TEXT), or the eight lines of the flag box.\n"
     "Exit status: 0 read; 1 no port, no identification or \"No Answer\" (on standard\n"
-    "error); 2 usage error.";
+    "error); 2 usage error.\n"
+    "--port DEVICE opens DEVICE in place of the channel's device.";
 } // namespace
 
 const CliCommand kUploadCommand{"upload", kUsage, &RunUpload,

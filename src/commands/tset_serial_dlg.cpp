@@ -53,6 +53,7 @@ TSetSerialDlg::TSetSerialDlg(QWidget* parent) : QDialog(parent) {
 
     auto* main = new QVBoxLayout(this);
     main->addLayout(groups);
+    main->addLayout(BuildDeviceControls());
     main->addWidget(ResetCheck);
     main->addWidget(FastCheck);
     main->addWidget(AutoInitCheck);
@@ -85,6 +86,9 @@ void TSetSerialDlg::SetPresets(const SerialChoices& choices) {
     BaudGroup->setCurrentIndex(SanitizedBaudIndex(choices.baudIndex));
     AutoInitCheck->setChecked(choices.autoInit);
     ResetCheck->setChecked(true);
+    chosen_ = choices.chosenDevices;
+    ShowChannelDevices();
+    LoadDeviceField();
 }
 
 SerialChoices TSetSerialDlg::choices() const {
@@ -94,14 +98,30 @@ SerialChoices TSetSerialDlg::choices() const {
     c.fastIndexer = FastCheck->isChecked();
     c.autoInit = AutoInitCheck->isChecked();
     c.resetMcu = ResetCheck->isChecked();
+    c.chosenDevices = chosen_;
+    if (deviceFieldChannel_ >= 0)
+        c.chosenDevices[static_cast<std::size_t>(deviceFieldChannel_)] = DeviceFieldChoice();
     return c;
 }
 
 void BindSerialSetupDialog(SerialSetup& setup, Operator& op, QWidget* parent) {
     QPointer<QWidget> owner(parent);
-    setup.askSettings = [&op, owner](SerialChoices& choices) {
+    setup.askSettings = [&op, &setup, owner](SerialChoices& choices) {
         TSetSerialDlg dialog(owner.data());
+        if (const ChannelDevices* devices = setup.channelDevices) {
+            dialog.SetDevices(setup.PortsForDialog(), devices->EnvironmentAll());
+        } else {
+            std::array<std::string, kChannelCount> environment;
+            for (int i = 0; i < kChannelCount; ++i)
+                environment[static_cast<std::size_t>(i)] =
+                    ProcessEnvironment("ORVANT_COM" + std::to_string(i + 1)).value_or("");
+            dialog.SetDevices({}, environment);
+        }
         dialog.SetPresets(choices);
+        dialog.runFinder = [&setup](ControllerFinder& finder,
+                                    const std::vector<FindCandidate>& candidates) {
+            return setup.RunFinder(finder, candidates, true);
+        };
         if (!op.runDialog(dialog))
             return false;
         choices = dialog.choices();

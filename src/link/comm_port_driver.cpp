@@ -98,7 +98,7 @@ bool TCommPortDriver::Open() {
     if (IsOpen())
         return true;
     lastOpenFailure_.clear();
-    const std::string path = DevicePath(comPort_);
+    const std::string path = channelDevice ? channelDevice(comPort_) : DevicePath(comPort_);
     // Never created: a missing device is a failure, not a new file.
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {

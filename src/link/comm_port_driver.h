@@ -9,8 +9,8 @@
 // readable for ever with nothing to read; the port then stops listening to its readiness and
 // looks at it every ComPortPollingDelay ms instead, until bytes come again or it is closed.
 //
-// "COMn" is the device named by the environment variable ORVANT_COMn when it is set, and
-// /dev/ttyS(n-1) otherwise.
+// "COMn" is the device that channelDevice names for the channel; without it, the device
+// named by the environment variable ORVANT_COMn when it is set, and /dev/ttyS(n-1) otherwise.
 
 #include <QObject>
 #include <QSocketNotifier>
@@ -19,6 +19,7 @@
 #include "link/monotonic_clock.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,6 +121,9 @@ public:
 
     // Device path of a channel: $ORVANT_COMn or /dev/ttyS(n-1).
     static std::string DevicePath(TComPortNumber port);
+    // The device a channel opens; when unset, DevicePath. The owner binds it to the
+    // channels' resolution (environment, operator's choice, default) or to one fixed device.
+    std::function<std::string(TComPortNumber port)> channelDevice;
 
     // --- properties ---------------------------------------------------------------------
     TComPortNumber ComPort() const { return comPort_; }

@@ -31,3 +31,23 @@ QStringList BaudItems(bool fastIndexer) {
 }
 
 } // namespace orvant
+
+namespace orvant {
+
+std::optional<BaudChoice> BaudChoiceForRate(int rate, bool preferFast) {
+    const int slow[] = {300, 1200, 2400, 4800};
+    const int fast[] = {600, 2400, 4800, 9600};
+    std::optional<BaudChoice> slowChoice;
+    std::optional<BaudChoice> fastChoice;
+    for (int i = 0; i < 4; ++i) {
+        if (slow[i] == rate)
+            slowChoice = BaudChoice{i, false};
+        if (fast[i] == rate)
+            fastChoice = BaudChoice{i, true};
+    }
+    if (slowChoice && fastChoice)
+        return preferFast ? fastChoice : slowChoice;
+    return slowChoice ? slowChoice : fastChoice;
+}
+
+} // namespace orvant

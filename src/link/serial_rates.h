@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace orvant {
 
 inline constexpr int kDefaultBaudIndex = 3;
@@ -29,5 +31,18 @@ QString ChannelText(int channelIndex);
 
 // The Baud Rate radio items: "300", "1200", "2400", "4800" or, fast, "600" ... "9600".
 QStringList BaudItems(bool fastIndexer);
+
+} // namespace orvant
+
+namespace orvant {
+
+// The Baud Rate item and Fast Indexer flag that give `rate` bit/s; nullopt for a rate the
+// dialog does not offer. 2400 and 4800 exist with and without the flag: `preferFast` picks.
+struct BaudChoice {
+    int baudIndex;
+    bool fastIndexer;
+    bool operator==(const BaudChoice&) const = default;
+};
+std::optional<BaudChoice> BaudChoiceForRate(int rate, bool preferFast);
 
 } // namespace orvant

@@ -11,6 +11,8 @@
 #include "link/serial_rates.h"
 #include "link/sine_check_table.h"
 
+#include <QSignalBlocker>
+
 #include <chrono>
 #include <memory>
 #include <random>
@@ -49,8 +51,11 @@ void SerialSetup::SetSerialClick() {
     choices.fastIndexer = s.FastIndexer != 0;
     choices.autoInit = s.AutoInit != 0;
     choices.resetMcu = true;
+    if (channelDevices)
+        choices.chosenDevices = channelDevices->ChosenAll();
     if (!askSettings || !askSettings(choices))
         return;
+    KeepChosenDevices(choices);
     s.ChannelIndex = static_cast<std::uint8_t>(SanitizedChannelIndex(choices.channelIndex));
     s.FastIndexer = choices.fastIndexer ? 1 : 0;
     s.BaudIndex = static_cast<std::uint8_t>(SanitizedBaudIndex(choices.baudIndex));
@@ -58,6 +63,59 @@ void SerialSetup::SetSerialClick() {
     if (OpenPort())
         IdentifyController(choices.resetMcu, 2.5);
     PublishPanels();
+}
+
+void SerialSetup::KeepChosenDevices(const SerialChoices& choices) {
+    if (!channelDevices)
+        return;
+    ChannelDeviceStore& store = channelDevices->Store();
+    for (int i = 0; i < kChannelCount; ++i) {
+        const auto& wanted = choices.chosenDevices[static_cast<std::size_t>(i)];
+        if (store.Chosen(i) == wanted)
+            continue;
+        std::string error;
+        if (!store.SetChosen(i, wanted, &error))
+            op_.showBox(BoxKind::Warning, "The device of " + ChannelText(i) +
+                                              " could not be kept for the next start:\r" +
+                                              QString::fromStdString(error));
+    }
+}
+
+std::vector<SerialPortEntry> SerialSetup::PortsForDialog() const {
+    if (!channelDevices)
+        return {};
+    auto ports = channelDevices->PortList().Ports();
+    if (port_.IsOpen()) {
+        const std::string held =
+            CanonicalDevicePath(channelDevices->Resolve(static_cast<int>(port_.ComPort())).device);
+        for (auto& port : ports)
+            if (port.usability.status == PortStatus::InUse &&
+                CanonicalDevicePath(port.device) == held)
+                port.usability = {};
+    }
+    return ports;
+}
+
+std::vector<FoundController> SerialSetup::RunFinder(ControllerFinder& finder,
+                                                    const std::vector<FindCandidate>& candidates,
+                                                    bool stopAtFirst) {
+    const bool wasOpen = port_.IsOpen();
+    if (wasOpen)
+        port_.Close();
+    if (channelDevices)
+        finder.lastFoundRate = channelDevices->Store().LastFoundRate();
+    auto found = finder.Find(candidates, stopAtFirst);
+    if (wasOpen) {
+        // Back as it was, without the beep of an operator's Open.
+        const QSignalBlocker quiet(&port_);
+        port_.Open();
+    }
+    std::string error;
+    if (!found.empty() && channelDevices &&
+        !channelDevices->Store().SetLastFoundRate(found.back().rate, &error))
+        op_.showBox(BoxKind::Warning, "The rate found could not be kept for the next search:\r" +
+                                          QString::fromStdString(error));
+    return found;
 }
 
 void SerialSetup::SerialInit() {

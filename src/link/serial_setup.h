@@ -3,10 +3,16 @@
 // checks that a K2207 answers, asks which model it is and publishes the three status texts
 // (panel 0 model, panel 1 link, panel 2 settings summary).
 
+#include "link/channel_devices.h"
+#include "link/controller_finder.h"
+
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace orvant {
 
@@ -22,6 +28,8 @@ struct SerialChoices {
     bool fastIndexer = false;
     bool autoInit = true;
     bool resetMcu = true;
+    // The device the operator chose for each channel; none: the channel's default device.
+    std::array<std::optional<ChosenDevice>, kChannelCount> chosenDevices;
 };
 
 inline const QString kNoInitLinkText = QStringLiteral("Serial: no init");
@@ -52,6 +60,21 @@ public:
     // Shows the Serial Setup Dialog preset from `choices`; false on Cancel, else fills
     // `choices`. The widget layer binds it to TSetSerialDlg run through the Operator.
     std::function<bool(SerialChoices& choices)> askSettings;
+    // Runs `finder` over `candidates`. The link's own port is closed meanwhile, since it may
+    // hold one of the devices, and reopened afterwards as it was; the rate found is
+    // remembered for the next search.
+    std::vector<FoundController> RunFinder(ControllerFinder& finder,
+                                           const std::vector<FindCandidate>& candidates,
+                                           bool stopAtFirst);
+
+    // The ports for the dialog, with the device the link's own port holds shown usable: it
+    // is this program's, and a search closes it first.
+    std::vector<SerialPortEntry> PortsForDialog() const;
+
+    // Where the channels' devices come from and where the operator's choices are kept; none
+    // (tests of the dialog's classic controls): the port's own resolution, nothing kept.
+    ChannelDevices* channelDevices = nullptr;
+
     // Disables (false) / enables (true) the ten main menus during SerialInit.
     std::function<void(bool enabled)> setMainMenusEnabled;
     // The link check number, 1..127. Drawn at random, seeded from the clock.
@@ -61,6 +84,8 @@ signals:
     void panelText(int panel, const QString& text);
 
 private:
+    void KeepChosenDevices(const SerialChoices& choices);
+
     Session& session_;
     Operator& op_;
     ControllerLink& link_;

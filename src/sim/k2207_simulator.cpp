@@ -39,6 +39,35 @@ std::optional<std::int64_t> Number(const std::string& text, std::size_t from) {
     return std::strtoll(text.c_str() + from, nullptr, 10);
 }
 
+int RateOfSpeed(speed_t speed) {
+    switch (speed) {
+    case B110:
+        return 110;
+    case B300:
+        return 300;
+    case B600:
+        return 600;
+    case B1200:
+        return 1200;
+    case B2400:
+        return 2400;
+    case B4800:
+        return 4800;
+    case B9600:
+        return 9600;
+    case B19200:
+        return 19200;
+    case B38400:
+        return 38400;
+    case B57600:
+        return 57600;
+    case B115200:
+        return 115200;
+    default:
+        return 0;
+    }
+}
+
 void SetRaw(int fd) {
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0)
@@ -159,6 +188,7 @@ void K2207Simulator::Stop() {
 void K2207Simulator::Run() {
     std::string line;
     std::int64_t lineStart = 0;
+    int lineRate = 0;
     char chunk[512];
     for (;;) {
         pollfd fds[2] = {{master_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
@@ -180,27 +210,41 @@ void K2207Simulator::Run() {
             ::poll(fds + 1, 1, 10);
             continue;
         }
+        // A pseudo-terminal carries the settings the program applied to its side.
+        const int rate = LineRate();
+        int heard = 0;
+        {
+            std::lock_guard lock(mutex_);
+            heard = options_.baud;
+        }
+        if (heard != 0 && rate != heard) {
+            // A UART at another rate receives noise; the line so far is lost with it.
+            line.clear();
+            continue;
+        }
         for (ssize_t i = 0; i < n; ++i) {
             const char c = chunk[i];
             if (c == '\r') {
                 if (!line.empty())
-                    HandleCommand(line, lineStart);
+                    HandleCommand(line, lineStart, lineRate);
                 line.clear();
                 continue;
             }
-            if (line.empty())
+            if (line.empty()) {
                 lineStart = arrival;
+                lineRate = rate;
+            }
             if (line.size() < kLongestLine)
                 line += c;
         }
     }
 }
 
-void K2207Simulator::HandleCommand(const std::string& text, std::int64_t micros) {
+void K2207Simulator::HandleCommand(const std::string& text, std::int64_t micros, int baud) {
     std::vector<std::uint8_t> answer;
     {
         std::lock_guard lock(mutex_);
-        log_.push_back({micros, text});
+        log_.push_back({micros, text, baud});
         if (logFile_) {
             std::fprintf(logFile_, "%" PRId64 "\t%s\n", micros, text.c_str());
             std::fflush(logFile_);
@@ -372,6 +416,18 @@ bool K2207Simulator::WaitForLogSize(std::size_t count, double timeoutSeconds) co
 void K2207Simulator::SetSilent(bool silent) {
     std::lock_guard lock(mutex_);
     options_.silent = silent;
+}
+
+void K2207Simulator::SetBaud(int baud) {
+    std::lock_guard lock(mutex_);
+    options_.baud = baud;
+}
+
+int K2207Simulator::LineRate() const {
+    termios tio{};
+    if (master_ < 0 || ::tcgetattr(master_, &tio) != 0)
+        return 0;
+    return RateOfSpeed(::cfgetospeed(&tio));
 }
 
 void K2207Simulator::SetWrongLink(bool wrong) {

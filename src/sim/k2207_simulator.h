@@ -7,7 +7,8 @@
 // each, and keeps a modest model of the controller: the absolute position (F, B relative
 // moves; "=" sets it; G goes absolute), the internal variable (":" loads it; + - * /), the
 // user flags 80..87 and auxiliary functions 40..63 (T sets, C clears) and the reset "\".
-// Every received command is logged with the monotonic time of its first byte.
+// Every received command is logged with the monotonic time of its first byte and the line's
+// rate. Told to hear one rate only, it drops whatever arrives while the line is set otherwise.
 
 #include <atomic>
 #include <condition_variable>
@@ -29,11 +30,15 @@ struct SimOptions {
     bool wrongLink = false;       // answers the link check with a wrong byte
     std::string linkPath;         // a symlink to the slave side, made at start
     std::string logFile;          // one line per command: microseconds, TAB, text
+    // Like a UART at a fixed rate: hears only what is sent while the line is set to this
+    // rate (bit/s) and nothing otherwise; 0 hears every rate.
+    int baud = 0;
 };
 
 struct SimLogEntry {
     std::int64_t micros; // steady clock (CLOCK_MONOTONIC) microseconds of the first byte
     std::string text;    // the command without its carriage return
+    int baud = 0;        // the line's rate when the first byte arrived (0: not known)
 };
 
 class K2207Simulator {
@@ -55,6 +60,9 @@ public:
 
     // Behaviour, changeable at any time from any thread.
     void SetSilent(bool silent);
+    void SetBaud(int baud);
+    // The rate the program set on the line (bit/s; 0 when not known).
+    int LineRate() const;
     void SetWrongLink(bool wrong);
     void SetModelByte(std::uint8_t answer);
     void SetModeByte(std::uint8_t answer);
@@ -85,7 +93,7 @@ public:
 
 private:
     void Run();
-    void HandleCommand(const std::string& text, std::int64_t micros);
+    void HandleCommand(const std::string& text, std::int64_t micros, int baud);
     std::vector<std::uint8_t> AnswerFor(const std::string& text);
     std::optional<std::uint8_t> RegisterValue(int reg) const;
     void Reply(const std::vector<std::uint8_t>& bytes);

@@ -1,5 +1,6 @@
 // k2207-sim: a K2207 controller on a pseudo-terminal, for working without hardware.
-//   k2207-sim [--model BYTE] [--mode BYTE] [--link PATH] [--log FILE] [--silent] [--wrong-link]
+//   k2207-sim [--model BYTE] [--mode BYTE] [--baud RATE] [--link PATH] [--log FILE] [--silent]
+//             [--wrong-link]
 // Prints the slave path on the first line of its output and runs until interrupted.
 
 #include "sim/k2207_simulator.h"
@@ -15,8 +16,8 @@
 
 namespace {
 constexpr const char* kUsage =
-    "usage: k2207-sim [--model BYTE] [--mode BYTE] [--link PATH] [--log FILE] [--silent] "
-    "[--wrong-link]\n"
+    "usage: k2207-sim [--model BYTE] [--mode BYTE] [--baud RATE] [--link PATH] [--log FILE]\n"
+    "                 [--silent] [--wrong-link]\n"
     "       k2207-sim --help | --version\n";
 
 int Usage() {
@@ -32,13 +33,17 @@ int Help() {
                "\n"
                "  --model BYTE   the model letter answered to U20 (default 'B')\n"
                "  --mode BYTE    the mode byte answered to U15\n"
+               "  --baud RATE    hear only what is sent while the line is set to RATE bit/s\n"
+               "                 (300, 600, 1200, 2400, 4800 or 9600), like a controller's\n"
+               "                 UART; by default every rate is heard\n"
                "  --link PATH    also make PATH a symbolic link to the slave path\n"
                "  --log FILE     log every received line with a monotonic timestamp\n"
                "  --silent       answer nothing\n"
                "  --wrong-link   answer the link check wrongly\n"
                "\n"
                "BYTE: decimal, 0x.. hexadecimal or one character.\n"
-               "Point the workbench at it with ORVANT_COM1=PATH.\n",
+               "Point the workbench at it with ORVANT_COM1=PATH, or choose PATH as a channel's\n"
+               "device in its Serial Setup Dialog.\n",
                stdout);
     return 0;
 }
@@ -64,6 +69,16 @@ int main(int argc, char** argv) {
                 return Usage();
             }
             (arg == "--model" ? options.modelByte : options.modeByte) = *byte;
+        } else if (arg == "--baud") {
+            const char* text = value();
+            const std::string rate = text ? text : "";
+            if (rate != "300" && rate != "600" && rate != "1200" && rate != "2400" &&
+                rate != "4800" && rate != "9600") {
+                std::fprintf(stderr, "k2207-sim: --baud needs 300, 600, 1200, 2400, 4800 or "
+                                     "9600\n");
+                return Usage();
+            }
+            options.baud = std::stoi(rate);
         } else if (arg == "--link" || arg == "--log") {
             const char* text = value();
             if (!text || !*text) {

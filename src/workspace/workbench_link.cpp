@@ -10,10 +10,15 @@
 namespace orvant {
 
 WorkbenchLink::WorkbenchLink(Session& session, Operator& op, TMainForm& form)
-    : commands_(form.Commands()), link_(session, op, port_, clock_),
+    : commands_(form.Commands()), devices_(deviceStore_, portList_),
+      link_(session, op, port_, clock_),
       setup_(session, op, link_, port_), context_{session, op,     link_,
                                                   setup_,  &form,  form.Space().MdiArea(),
                                                   nullptr, nullptr} {
+    port_.channelDevice = [this](TComPortNumber channel) {
+        return devices_.Resolve(static_cast<int>(channel)).device;
+    };
+    setup_.channelDevices = &devices_;
     context_.showSettingsSummary = [this] { setup_.ShowSettingsSummary(); };
     context_.activeScriptLines = [&form]() -> std::optional<std::vector<std::string>> {
         if (TMDIChild* doc = form.Space().ActiveDocument())

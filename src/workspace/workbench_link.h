@@ -6,9 +6,11 @@
 
 #include "commands/command_context.h"
 #include "commands/command_registry.h"
+#include "link/channel_devices.h"
 #include "link/comm_port_driver.h"
 #include "link/controller_link.h"
 #include "link/monotonic_clock.h"
+#include "link/serial_port_list.h"
 #include "link/serial_setup.h"
 
 namespace orvant {
@@ -28,12 +30,17 @@ public:
     TCommPortDriver& Port() { return port_; }
     ControllerLink& Link() { return link_; }
     SerialSetup& Setup() { return setup_; }
+    ChannelDevices& Devices() { return devices_; }
     // What the menu commands work with: this link, the main window's session, operator,
     // workspace, settings summary and active document.
     CommandContext& Context() { return context_; }
 
 private:
     CommandRegistry& commands_; // the main window's: asks the link to end a running command
+    // The channels' devices: the operator's choices kept per user, the ports Qt lists.
+    ChannelDeviceStore deviceStore_;
+    SystemSerialPortList portList_;
+    ChannelDevices devices_;
     TCommPortDriver port_;
     SteadyClock clock_;
     ControllerLink link_;

@@ -22,7 +22,7 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-const std::vector<std::string> kCommands = {"check", "identify", "state"};
+const std::vector<std::string> kCommands = {"check", "find", "identify", "ports", "state"};
 
 TEST(CliUsageTest, HelpGoesToStandardOutputWithStatusZero) {
     for (const char* args : {"--help", "-h", "help"}) {
@@ -70,7 +70,12 @@ TEST(CliUsageTest, EverySubcommandTakesHelp) {
             const ProgramResult r = RunWith(ORVANT_CLI_PATH, args);
             EXPECT_EQ(r.status, 0);
             EXPECT_TRUE(r.err.empty()) << r.err;
-            EXPECT_EQ(r.out.rfind("usage: orvant-cli " + command + " ", 0), 0u) << r.out;
+            // The usage line names the command, then its arguments, if it takes any.
+            const std::string usage = "usage: orvant-cli " + command;
+            EXPECT_EQ(r.out.rfind(usage, 0), 0u) << r.out;
+            EXPECT_TRUE(r.out.size() > usage.size() &&
+                        (r.out[usage.size()] == ' ' || r.out[usage.size()] == '\n'))
+                << r.out;
             EXPECT_TRUE(Contains(r.out, "Exit status:")) << r.out;
         }
     }
@@ -110,10 +115,13 @@ TEST(SimUsageTest, HelpVersionAndUsageError) {
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "k2207-sim " ORVANT_VERSION "\n");
 
-    const ProgramResult wrong = RunWith(ORVANT_SIM_PATH, "--frobnicate");
-    EXPECT_EQ(wrong.status, 2);
-    EXPECT_TRUE(wrong.out.empty()) << wrong.out;
-    EXPECT_TRUE(Contains(wrong.err, "usage: k2207-sim")) << wrong.err;
+    for (const char* args : {"--frobnicate", "--baud 2401", "--baud", "--baud 115200"}) {
+        SCOPED_TRACE(args);
+        const ProgramResult wrong = RunWith(ORVANT_SIM_PATH, args);
+        EXPECT_EQ(wrong.status, 2);
+        EXPECT_TRUE(wrong.out.empty()) << wrong.out;
+        EXPECT_TRUE(Contains(wrong.err, "usage: k2207-sim")) << wrong.err;
+    }
 }
 #endif
 

@@ -1,6 +1,7 @@
 // orvant-cli identify against a k2207-sim process: both programs as built.
 
 #include "support/cli_runner.h"
+#include "support/sim_process.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -12,27 +13,10 @@ namespace {
 const QString kDefaults = "X=All;  M=4;  Q=1;  S=200;  V=1000;  A=64;  R=200;  ";
 
 // A k2207-sim process with a link in a temporary folder.
-class SimProcess {
+class SimProcess : public orvant::test::SimProcess {
 public:
-    explicit SimProcess(const QStringList& args) {
-        link_ = dir_.filePath("com");
-        process_.start(ORVANT_SIM_PROGRAM, QStringList{"--link", link_} + args);
-        if (!process_.waitForStarted(5000) || !process_.waitForReadyRead(5000))
-            ADD_FAILURE() << "k2207-sim did not start";
-        slave_ = QString::fromLocal8Bit(process_.readLine()).trimmed();
-    }
-    ~SimProcess() {
-        process_.terminate();
-        process_.waitForFinished(5000);
-    }
-    QString link() const { return link_; }
-    QString slave() const { return slave_; }
-
-private:
-    QTemporaryDir dir_;
-    QProcess process_;
-    QString link_;
-    QString slave_;
+    explicit SimProcess(const QStringList& args)
+        : orvant::test::SimProcess(ORVANT_SIM_PROGRAM, args) {}
 };
 
 using orvant::test::CliRun;
@@ -99,8 +83,15 @@ TEST(CliIdentify, MissingDeviceExitsWithOne) {
 }
 
 TEST(CliIdentify, UsageErrorsExitWithTwo) {
-    const QStringList cases[] = {{"--channel", "5"},    {"--channel", "0"},    {"--channel"},
-                                 {"--baud-index", "4"}, {"--baud-index", "x"}, {"--bogus"}};
+    const QStringList cases[] = {{"--channel", "5"},
+                                 {"--channel", "0"},
+                                 {"--channel"},
+                                 {"--baud-index", "4"},
+                                 {"--baud-index", "x"},
+                                 {"--bogus"},
+                                 {"--port"},
+                                 {"--port", ""},
+                                 {"--port", "/dev/ttyUSB0", "--channel", "2"}};
     for (const auto& args : cases) {
         const CliRun run = Identify(args, {});
         EXPECT_EQ(run.exitCode, 2) << args.join(" ").toStdString();

@@ -59,3 +59,37 @@ TEST(SineCheckTable, ExpectedAnswers) {
 
 } // namespace
 } // namespace orvant
+
+namespace orvant {
+namespace {
+
+TEST(SerialRates, BaudChoiceOfAFoundRate) {
+    struct Case {
+        const char* name;
+        int rate;
+        bool preferFast;
+        std::optional<BaudChoice> expected;
+    };
+    const Case cases[] = {
+        {"300 exists only without Fast", 300, true, BaudChoice{0, false}},
+        {"600 exists only with Fast", 600, false, BaudChoice{0, true}},
+        {"1200 without Fast", 1200, true, BaudChoice{1, false}},
+        {"2400 keeps the normal rates", 2400, false, BaudChoice{2, false}},
+        {"2400 keeps the Fast rates", 2400, true, BaudChoice{1, true}},
+        {"4800 keeps the normal rates", 4800, false, BaudChoice{3, false}},
+        {"4800 keeps the Fast rates", 4800, true, BaudChoice{2, true}},
+        {"9600 exists only with Fast", 9600, false, BaudChoice{3, true}},
+        {"19200 is no controller rate", 19200, false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(BaudChoiceForRate(c.rate, c.preferFast), c.expected);
+        if (c.expected) { // the choice gives back the rate
+            const SerialRate back = RateForIndex(c.expected->baudIndex, c.expected->fastIndexer);
+            EXPECT_EQ(BaudRateValue(back.speed), c.rate);
+        }
+    }
+}
+
+} // namespace
+} // namespace orvant

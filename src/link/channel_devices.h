@@ -1,0 +1,111 @@
+#pragma once
+// Which device each channel COM1..COM4 opens. In this order: the environment variable
+// ORVANT_COMn when it is set; else the device the operator chose for the channel; else
+// /dev/ttyS(n-1).
+//
+// A chosen adapter is remembered by its stable identity (its /dev/serial/by-id name, or its
+// serial number with vendor and product id), so that an adapter that comes back under another
+// path after re-plugging is still the channel's device. The choices are kept per user in a
+// settings file of the workbench's own, apart from the session's state file.
+
+#include "link/serial_port_list.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvant {
+
+inline constexpr int kChannelCount = 4;
+
+enum class DeviceSource { Environment, Chosen, Default };
+
+// "environment", "chosen" or "default".
+std::string DeviceSourceText(DeviceSource source);
+
+// A device the operator chose for a channel: the path it had and, for an adapter that has
+// one, its stable identity.
+struct ChosenDevice {
+    std::string path;
+    std::string byIdPath;
+    std::string serialNumber;
+    std::optional<std::uint16_t> vendorId;
+    std::optional<std::uint16_t> productId;
+    std::string description; // the adapter's name when it was chosen
+
+    bool HasIdentity() const;
+    // Whether `entry` is this adapter (by identity when there is one, else by path).
+    bool Matches(const SerialPortEntry& entry) const;
+    bool operator==(const ChosenDevice&) const = default;
+};
+
+// The choice for `path`: with the identity of the listed port that path names, if any.
+ChosenDevice ChooseDevice(const std::string& path, const std::vector<SerialPortEntry>& ports);
+
+struct ChannelDevice {
+    std::string device; // the path that Open uses
+    DeviceSource source = DeviceSource::Default;
+    std::string variable; // "ORVANT_COM2" for DeviceSource::Environment
+    std::string name;     // short: the adapter's name, else the path
+    bool absent = false;  // a chosen adapter that is not plugged in now
+};
+
+// Reads an environment variable; nullopt when it is unset or empty.
+using EnvironmentLookup = std::function<std::optional<std::string>(const std::string& name)>;
+std::optional<std::string> ProcessEnvironment(const std::string& name);
+
+// Resolves channel `channelIndex` (0 = COM1).
+ChannelDevice ResolveChannel(int channelIndex, const EnvironmentLookup& environment,
+                             const std::optional<ChosenDevice>& chosen,
+                             const std::vector<SerialPortEntry>& ports);
+
+// The per-user settings file: the chosen device of each channel and the rate at which a
+// controller answered last.
+class ChannelDeviceStore {
+public:
+    // The file in the platform's per-user configuration folder.
+    ChannelDeviceStore();
+    explicit ChannelDeviceStore(QString filePath);
+
+    static QString DefaultFilePath();
+    const QString& FilePath() const { return filePath_; }
+
+    std::optional<ChosenDevice> Chosen(int channelIndex) const;
+    // Stores (or, with nullopt, forgets) a channel's device; false with `error` set when the
+    // file could not be written.
+    bool SetChosen(int channelIndex, const std::optional<ChosenDevice>& device,
+                   std::string* error = nullptr);
+    std::optional<int> LastFoundRate() const;
+    bool SetLastFoundRate(int rate, std::string* error = nullptr);
+
+private:
+    bool Sync(std::string* error) const;
+    QString filePath_;
+};
+
+// The four channels as the workbench and orvant-cli see them.
+class ChannelDevices {
+public:
+    ChannelDevices(ChannelDeviceStore& store, const SerialPortList& ports,
+                   EnvironmentLookup environment = ProcessEnvironment);
+
+    ChannelDevice Resolve(int channelIndex) const;
+    std::array<ChannelDevice, kChannelCount> ResolveAll() const;
+    std::array<std::optional<ChosenDevice>, kChannelCount> ChosenAll() const;
+    // The environment's device of each channel; empty where the variable is not set.
+    std::array<std::string, kChannelCount> EnvironmentAll() const;
+
+    ChannelDeviceStore& Store() { return store_; }
+    const SerialPortList& PortList() const { return ports_; }
+
+private:
+    ChannelDeviceStore& store_;
+    const SerialPortList& ports_;
+    EnvironmentLookup environment_;
+};
+
+} // namespace orvant

@@ -1,0 +1,93 @@
+#pragma once
+// Finds a K2207 controller without knowing its port or rate. Each device is opened at the
+// rates the controllers use (300 to 4800 Bd, and 600 to 9600 Bd for the Fast Indexer type),
+// the rate that answered last first, then 4800, then the others; at each rate it sends the
+// link check and waits a short window for the sine table's byte. At the first rate that gives
+// the right byte it asks U20 for the model and moves on to the next device. Nothing else is
+// sent: no reset, no motion.
+//
+// Waits service events, so a window stays live; the progress callback can cancel the search.
+
+#include "link/channel_devices.h"
+#include "link/monotonic_clock.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvant {
+
+inline constexpr std::array<int, 6> kControllerRates = {300, 600, 1200, 2400, 4800, 9600};
+
+struct FindCandidate {
+    std::string device;
+    int channelIndex = -1; // the channel whose device it is; -1 for a port of the list only
+    bool operator==(const FindCandidate&) const = default;
+};
+
+struct FoundController {
+    std::string device;
+    int channelIndex = -1;
+    int rate = 0;
+    std::optional<std::uint8_t> modelAnswer; // the answer to U20, none when it did not come
+    // The model's name from the model table ("K2207B"), or "unknown".
+    std::string ModelName() const;
+    // "K2207B on /dev/ttyUSB0 at 2400 Bd".
+    std::string Summary() const;
+};
+
+struct FindProgress {
+    std::string device;
+    int rate = 0;
+    int step = 0;  // 1-based number of this attempt
+    int steps = 0; // attempts of the whole search at most
+};
+
+// The order of the rates tried on each device: `lastFound` first, then 4800, then 2400, 9600,
+// 1200, 600 and 300.
+std::vector<int> FindRateOrder(std::optional<int> lastFound);
+
+// How long to wait for the answer to a command of `commandLength` characters at `rate`: the
+// time the characters and the one-byte answer take on the wire, and a margin for the
+// controller.
+double ReplyWindowSeconds(int rate, std::size_t commandLength);
+
+// What to probe: the channels' devices, `firstChannel` first, then the usable ports of the
+// list that are not a channel's device already (by the device they lead to), then `extra`.
+std::vector<FindCandidate> FindCandidates(const std::array<ChannelDevice, kChannelCount>& channels,
+                                          const std::vector<SerialPortEntry>& ports,
+                                          int firstChannel,
+                                          const std::vector<std::string>& extra = {});
+
+class ControllerFinder {
+public:
+    explicit ControllerFinder(const MonotonicClock& clock);
+
+    // Probes every candidate; with `stopAtFirst` it stops at the first controller found.
+    std::vector<FoundController> Find(const std::vector<FindCandidate>& candidates,
+                                      bool stopAtFirst);
+    // Probes one device at every rate until one answers.
+    std::optional<FoundController> ProbeDevice(const FindCandidate& candidate);
+
+    bool Cancelled() const { return cancelled_; }
+    // Stops the search at its next wait (for a Stop button).
+    void Cancel() { cancelled_ = true; }
+
+    // Told before each attempt; returning false cancels the search.
+    std::function<bool(const FindProgress&)> progress;
+    // The link check number, 1..127.
+    std::function<int()> drawCheckNumber;
+    // Tried first; set to the rate of each controller found.
+    std::optional<int> lastFoundRate;
+
+private:
+    std::optional<FoundController> Probe(const FindCandidate& candidate, int& step, int steps);
+
+    const MonotonicClock& clock_;
+    bool cancelled_ = false;
+};
+
+} // namespace orvant
