@@ -26,7 +26,7 @@ namespace orvant::cli {
 
 namespace {
 
-constexpr std::string_view kUsage = "find [--port DEVICE]...";
+constexpr std::string_view kUsage = "find [--listed-only] [--port DEVICE]...";
 
 int UsageError(const std::string& message) {
     std::fprintf(stderr, "orvant-cli find: %s\nusage: orvant-cli %.*s\n", message.c_str(),
@@ -36,8 +36,13 @@ int UsageError(const std::string& message) {
 
 int RunFind(int argc, char** argv) {
     std::vector<std::string> extra;
+    bool scanPorts = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--listed-only") {
+            scanPorts = false;
+            continue;
+        }
         if (arg != "--port")
             return UsageError("unknown argument '" + arg + "'");
         if (i + 1 >= argc || !*argv[i + 1])
@@ -52,7 +57,9 @@ int RunFind(int argc, char** argv) {
     SystemSerialPortList list;
     ChannelDeviceStore store;
     ChannelDevices channels(store, list);
-    const auto candidates = FindCandidates(channels.ResolveAll(), list.Ports(), 0, extra);
+    // With --listed-only no other device of the machine is opened or sent a byte.
+    const auto candidates = FindCandidates(
+        channels.ResolveAll(), scanPorts ? list.Ports() : std::vector<SerialPortEntry>{}, 0, extra);
 
     SteadyClock clock;
     ControllerFinder finder(clock);
@@ -93,6 +100,8 @@ constexpr std::string_view kDetails =
     "  CHANNEL<TAB>DEVICE<TAB>RATE Bd<TAB>MODEL\n"
     "CHANNEL is COMn when the device is that channel's device, else \"-\"; MODEL is the\n"
     "model's name (K2207B) or unknown.\n"
+    "With --listed-only, only the channels' devices and the --port devices are searched: no\n"
+    "other port of the machine is opened.\n"
     "Exit status: 0 at least one controller found, 1 none, 2 usage error.";
 
 } // namespace

@@ -32,8 +32,9 @@ TEST(CliFind, FindsControllersOnChannelsAndPorts) {
     SimProcess onChannel(ORVANT_SIM_PROGRAM, {"--baud", "2400"});
     SimProcess onPort(ORVANT_SIM_PROGRAM, {"--baud", "9600", "--model", "f"});
     QTemporaryDir config;
-    const CliRun run = RunProgram(ORVANT_CLI_PROGRAM, {"find", "--port", onPort.slave()},
-                                  Environment(config, {{2, onChannel.link()}}));
+    const CliRun run =
+        RunProgram(ORVANT_CLI_PROGRAM, {"find", "--listed-only", "--port", onPort.slave()},
+                   Environment(config, {{2, onChannel.link()}}));
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "COM2\t" + onChannel.link() + "\t2400 Bd\tK2207B\n-\t" + onPort.slave() +
                            "\t9600 Bd\tK2207E2-2x\n");
@@ -47,7 +48,8 @@ TEST(CliFind, NothingFoundExitsWithOne) {
     SimProcess silent(ORVANT_SIM_PROGRAM, {"--silent"});
     QTemporaryDir config;
     const CliRun run =
-        RunProgram(ORVANT_CLI_PROGRAM, {"find", "--port", silent.slave()}, Environment(config));
+        RunProgram(ORVANT_CLI_PROGRAM, {"find", "--listed-only", "--port", silent.slave()},
+                   Environment(config));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
 }
