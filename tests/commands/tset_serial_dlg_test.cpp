@@ -190,7 +190,7 @@ TEST(SetSerialDlgDevices, FoundControllerSelectsChannelBaudItemAndFast) {
         int channel;
         int baudIndex;
         bool fast;
-        std::optional<std::string> comThreeDevice; // the device chosen for the selected COM3
+        const char* comThreeDevice; // the device chosen for the selected COM3, or none
     };
     const Case cases[] = {
         {"on a channel's device, a Fast rate",
@@ -199,21 +199,21 @@ TEST(SetSerialDlgDevices, FoundControllerSelectsChannelBaudItemAndFast) {
          1,
          3,
          true,
-         std::nullopt},
+         nullptr},
         {"on a channel's device, a normal rate",
          true,
          {"/tmp/sim", 1, 300, 'B'},
          1,
          0,
          false,
-         std::nullopt},
+         nullptr},
         {"2400 keeps the Fast flag as it is",
          true,
          {"/tmp/sim", 0, 2400, 'B'},
          0,
          1,
          true,
-         std::nullopt},
+         nullptr},
         {"found among the ports: the selected channel's device",
          false,
          {"/dev/ttyUSB0", -1, 2400, 'b'},
@@ -235,7 +235,7 @@ TEST(SetSerialDlgDevices, FoundControllerSelectsChannelBaudItemAndFast) {
         EXPECT_EQ(dlg.FindResultLabel->text().toStdString(), c.found.Summary());
         if (c.comThreeDevice) {
             ASSERT_TRUE(s.chosenDevices[2]);
-            EXPECT_EQ(s.chosenDevices[2]->path, *c.comThreeDevice);
+            EXPECT_EQ(s.chosenDevices[2]->path, c.comThreeDevice);
             EXPECT_EQ(LabelText(dlg, 2), "FT232R USB UART");
         } else {
             EXPECT_FALSE(s.chosenDevices[2]);
