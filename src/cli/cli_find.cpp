@@ -7,14 +7,13 @@
 // CHANNEL is the channel whose device it is (COMn) or "-", MODEL the model's name or
 // "unknown". Exit status: 0 at least one found, 1 none, 2 usage error.
 
+#include "cli_application.h"
 #include "cli_command.h"
 
 #include "link/channel_devices.h"
 #include "link/controller_finder.h"
 #include "link/monotonic_clock.h"
 #include "link/serial_port_list.h"
-
-#include <QCoreApplication>
 
 #include <unistd.h>
 
@@ -49,10 +48,7 @@ int RunFind(int argc, char** argv) {
             return UsageError("--port needs a device");
         extra.emplace_back(argv[++i]);
     }
-    int appArgc = 1;
-    char appName[] = "orvant-cli";
-    char* appArgv[] = {appName, nullptr};
-    QCoreApplication app(appArgc, appArgv);
+    CliApplication app;
 
     SystemSerialPortList list;
     ChannelDeviceStore store;

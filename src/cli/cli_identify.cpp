@@ -4,10 +4,10 @@
 // When the port cannot be opened, the system's reason goes to standard error.
 // Exit status: 0 the port opened, 1 it could not be opened, 2 usage error.
 
+#include "cli_application.h"
 #include "cli_command.h"
 #include "cli_link.h"
 
-#include <QCoreApplication>
 #include <QString>
 
 #include <cstdio>
@@ -34,10 +34,7 @@ int RunIdentify(int argc, char** argv) {
     if (!error.empty())
         return UsageError(error.c_str());
 
-    int appArgc = 1;
-    char appName[] = "orvant-cli";
-    char* appArgv[] = {appName, nullptr};
-    QCoreApplication app(appArgc, appArgv);
+    CliApplication app;
 
     CliLink cli(options, stdout);
     SerialSetup& setup = cli.setup;

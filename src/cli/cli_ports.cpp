@@ -7,12 +7,11 @@
 // system's reason. SOURCE is "environment" (ORVANT_COMn), "chosen" (in Serial Setup) or
 // "default" (/dev/ttyS(n-1)). Empty texts print as "-". Exit status: 0, or 2 usage error.
 
+#include "cli_application.h"
 #include "cli_command.h"
 
 #include "link/channel_devices.h"
 #include "link/serial_port_list.h"
-
-#include <QCoreApplication>
 
 #include <cstdio>
 #include <string>
@@ -37,10 +36,7 @@ int RunPorts(int argc, char** argv) {
                      argv[1], static_cast<int>(kUsage.size()), kUsage.data());
         return 2;
     }
-    int appArgc = 1;
-    char appName[] = "orvant-cli";
-    char* appArgv[] = {appName, nullptr};
-    QCoreApplication app(appArgc, appArgv);
+    CliApplication app;
 
     SystemSerialPortList list;
     ChannelDeviceStore store;

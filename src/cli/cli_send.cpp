@@ -13,6 +13,7 @@
 // controller did not identify, the check failed, a line was refused or a write failed; 2 a
 // usage or read error.
 
+#include "cli_application.h"
 #include "cli_command.h"
 #include "cli_link.h"
 
@@ -25,7 +26,6 @@
 #include "language/script_text.h"
 #include "transfer/program_download.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <cstdio>
@@ -114,10 +114,7 @@ int RunSend(int argc, char** argv) {
         lines = SplitScriptText(read.bytes);
     }
 
-    int appArgc = 1;
-    char appName[] = "orvant-cli";
-    char* appArgv[] = {appName, nullptr};
-    QCoreApplication app(appArgc, appArgv);
+    CliApplication app;
 
     CliLink cli(options, stderr);
     QObject::connect(&cli.link, &ControllerLink::traceLine, [](const QString& line) {

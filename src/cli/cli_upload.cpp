@@ -10,6 +10,7 @@
 // Exit status: 0 shown; 1 the port did not open, the controller did not identify or did not
 // answer; 2 a usage error.
 
+#include "cli_application.h"
 #include "cli_command.h"
 #include "cli_link.h"
 
@@ -17,8 +18,6 @@
 #include "language/command_errors.h"
 #include "language/readback_texts.h"
 #include "transfer/register_readback.h"
-
-#include <QCoreApplication>
 
 #include <cstdio>
 #include <map>
@@ -73,10 +72,7 @@ int RunUpload(int argc, char** argv) {
     if (!item)
         return UsageError("no item given");
 
-    int appArgc = 1;
-    char appName[] = "orvant-cli";
-    char* appArgv[] = {appName, nullptr};
-    QCoreApplication app(appArgc, appArgv);
+    CliApplication app;
 
     CliLink cli(options, stderr);
     if (!cli.OpenAndIdentify("upload"))
