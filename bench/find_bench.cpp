@@ -4,6 +4,8 @@
 //                 its rate and model are known
 // Each iteration is one whole search of the device.
 
+#include "bench_main.h"
+
 #include "link/controller_finder.h"
 #include "link/monotonic_clock.h"
 #include "sim/k2207_simulator.h"
@@ -50,11 +52,5 @@ BENCHMARK(BM_FindOnOneDevice)
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orvant::bench::RunCoreBenchmarks(argc, argv);
 }

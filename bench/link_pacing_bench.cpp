@@ -10,6 +10,8 @@
 //   p99_send_over_ms  99th percentile of the write-return spacing above the gap, taken at
 //                     the sender (without the controller side's wake-up latency)
 
+#include "bench_main.h"
+
 #include "language/controller_models.h"
 #include "language/session.h"
 #include "link/comm_port_driver.h"
@@ -112,11 +114,5 @@ BENCHMARK(BM_SendPacing)
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orvant::bench::RunCoreBenchmarks(argc, argv);
 }
