@@ -40,7 +40,7 @@ int RunPorts(int argc, char** argv) {
 
     SystemSerialPortList list;
     ChannelDeviceStore store;
-    ChannelDevices channels(store, list);
+    ChannelDevices channels(store, list, ProcessEnvironment);
     for (const SerialPortEntry& port : list.Ports()) {
         std::string status = PortStatusText(port.usability.status);
         if (port.usability.status != PortStatus::Usable && !port.usability.reason.empty())

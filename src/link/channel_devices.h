@@ -8,6 +8,7 @@
 // path after re-plugging is still the channel's device. The choices are kept per user in a
 // settings file of the workbench's own, apart from the session's state file.
 
+#include "link/comm_port_driver.h"
 #include "link/serial_port_list.h"
 
 #include <QString>
@@ -88,12 +89,14 @@ private:
 };
 
 // The four channels as the workbench and orvant-cli see them.
-class ChannelDevices {
+class ChannelDevices final : public ChannelDeviceSource {
 public:
     ChannelDevices(ChannelDeviceStore& store, const SerialPortList& ports,
-                   EnvironmentLookup environment = ProcessEnvironment);
+                   EnvironmentLookup environment);
 
     ChannelDevice Resolve(int channelIndex) const;
+    // The device that the port opens for the channel.
+    std::string DeviceOf(int channelIndex) const override { return Resolve(channelIndex).device; }
     std::array<ChannelDevice, kChannelCount> ResolveAll() const;
     std::array<std::optional<ChosenDevice>, kChannelCount> ChosenAll() const;
     // The environment's device of each channel; empty where the variable is not set.

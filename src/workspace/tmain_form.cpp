@@ -35,7 +35,7 @@ QString HintText(const char* hint) {
 } // namespace
 
 TMainForm::TMainForm(Session& session, Operator& op, QWidget* parent)
-    : QMainWindow(parent), session_(session), commands_(op) {
+    : QMainWindow(parent), session_(session), commands_(op, cancel_) {
     setObjectName("MainForm");
     setWindowTitle("ORVANT PC Utilities ");
     setWindowIcon(ApplicationIcon());

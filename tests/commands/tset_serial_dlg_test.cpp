@@ -1,3 +1,4 @@
+#include "commands/command_line_sender.h"
 #include "commands/tset_serial_dlg.h"
 #include "link/channel_devices.h"
 #include "link_fixture.h"
@@ -332,10 +333,17 @@ namespace {
 const QString kSuccess = "Message: Succesful connection";
 const QString kLinkDefaults = "X=All;  M=4;  Q=1;  S=200;  V=1000;  A=64;  R=200;  ";
 
+// The serial setup asks through the Serial Setup Dialog, run by the scripted operator.
+std::function<bool(SerialChoices&, SerialSetup&)> SettingsFromTheDialog(Operator& op) {
+    return [&op](SerialChoices& choices, SerialSetup& setup) {
+        return AskSerialSettings(op, nullptr, choices, setup);
+    };
+}
+
 TEST_F(SimLinkTest, CancelInTheDialogChangesNothing) {
     bench->session.Link.BaudIndex = 1;
     bench->session.Link.AutoInit = 1;
-    BindSerialSetupDialog(bench->setup, bench->op, nullptr);
+    bench->ui.ask = SettingsFromTheDialog(bench->op);
     bench->op.dialogs.push_back(ScriptedOperator::fill(
         {{"ChannelGroup", 2}, {"BaudGroup", 0}, {"FastCheck", true}, {"AutoInitCheck", false}},
         false));
@@ -350,7 +358,7 @@ TEST_F(SimLinkTest, CancelInTheDialogChangesNothing) {
 
 TEST_F(SimLinkTest, DialogChoicesAreStoredAndUsed) {
     sim.SetModelByte('E');
-    BindSerialSetupDialog(bench->setup, bench->op, nullptr);
+    bench->ui.ask = SettingsFromTheDialog(bench->op);
     SerialChoices shown;
     bench->op.dialogs.push_back([&](QDialog& d) {
         shown = static_cast<TSetSerialDlg&>(d).choices();
@@ -382,10 +390,10 @@ TEST_F(SimLinkTest, DialogChoicesAreStoredAndUsed) {
 }
 
 TEST_F(SimLinkTest, CommandBeforeSetupRunsTheDialogThenGoesOut) {
-    BindSerialSetupDialog(bench->setup, bench->op, nullptr);
-    bench->link.serialSetupHook = [this] { bench->setup.SetSerialClick(); };
+    bench->ui.ask = SettingsFromTheDialog(bench->op);
+    CommandLineSender sender(bench->link, bench->setup, bench->op);
     bench->op.dialogs.push_back(ScriptedOperator::fill({{"ResetCheck", false}}));
-    bench->link.SendCommand("V1500");
+    EXPECT_TRUE(sender.SendCommand("V1500").sent());
     ASSERT_TRUE(sim.WaitForLogSize(4, 2.0));
     const auto commands = SimCommands();
     EXPECT_EQ(commands.back(), "V1500");
@@ -409,7 +417,7 @@ TEST_F(SimLinkTest, FindInTheDialogSelectsChannelAndRateThenOkIdentifies) {
     const ScopedChannel com2(2, sim.SlavePath());
     const ScopedChannel com3(3, dir.filePath("none3").toStdString());
     const ScopedChannel com4(4, dir.filePath("none4").toStdString());
-    BindSerialSetupDialog(bench->setup, bench->op, nullptr);
+    bench->ui.ask = SettingsFromTheDialog(bench->op);
     QString result;
     bench->op.dialogs.push_back([&](QDialog& d) {
         auto& dlg = static_cast<TSetSerialDlg&>(d);
@@ -429,18 +437,14 @@ TEST_F(SimLinkTest, FindInTheDialogSelectsChannelAndRateThenOkIdentifies) {
 
 TEST_F(SimLinkTest, DeviceChosenInTheDialogIsKeptAndOpened) {
     ScopedEnv noVariable("ORVANT_COM3");
-    QTemporaryDir dir;
-    ChannelDeviceStore store(dir.filePath("serial-ports.conf"));
     SerialPortEntry port;
     port.device = sim.SlavePath();
     port.description = "Simulated K2207";
-    FixedSerialPortList list({port});
-    ChannelDevices devices(store, list);
-    bench->setup.channelDevices = &devices;
-    bench->port.channelDevice = [&devices](TComPortNumber channel) {
-        return devices.Resolve(static_cast<int>(channel)).device;
-    };
-    BindSerialSetupDialog(bench->setup, bench->op, nullptr);
+    bench->ports.entries = {port};
+    ChannelDeviceStore& store = bench->store;
+    ChannelDevices& devices = bench->setup.Devices();
+    const FixedSerialPortList& list = bench->ports;
+    bench->ui.ask = SettingsFromTheDialog(bench->op);
     QString label;
     bench->op.dialogs.push_back([&](QDialog& d) {
         auto& dlg = static_cast<TSetSerialDlg&>(d);

@@ -1,4 +1,5 @@
 #include "link_fixture.h"
+#include "support/environment_channels.h"
 
 #include "link/comm_port_driver.h"
 
@@ -36,7 +37,7 @@ void Settle(double seconds) {
 }
 
 TEST(CommPortDriver, DefaultsAtCreation) {
-    TCommPortDriver port;
+    TCommPortDriver port(kEnvironmentChannels);
     EXPECT_EQ(port.ComPort(), pnCOM1);
     EXPECT_EQ(port.ComPortSpeed(), br9600);
     EXPECT_EQ(port.ComPortDataBits(), db8BITS);
@@ -54,7 +55,7 @@ TEST(CommPortDriver, DefaultsAtCreation) {
 }
 
 TEST(CommPortDriver, LineControlFromProperties) {
-    TCommPortDriver port;
+    TCommPortDriver port(kEnvironmentChannels);
     LineControl plain;
     plain.baudRate = 9600;
     plain.binary = true;
@@ -94,16 +95,8 @@ TEST(CommPortDriver, BaudRateValues) {
         EXPECT_EQ(BaudRateValue(static_cast<TComPortBaudRate>(i)), expected[i]) << i;
 }
 
-TEST(CommPortDriver, DevicePathFromEnvironmentOrTtyS) {
-    ::unsetenv("ORVANT_COM5");
-    EXPECT_EQ(TCommPortDriver::DevicePath(pnCOM5), "/dev/ttyS4");
-    const ScopedChannel com5(5, "/dev/ttyUSB0");
-    EXPECT_EQ(TCommPortDriver::DevicePath(pnCOM5), "/dev/ttyUSB0");
-    ::unsetenv("ORVANT_COM5");
-}
-
 TEST(CommPortDriver, ClosedPortSendsNothing) {
-    TCommPortDriver port;
+    TCommPortDriver port(kEnvironmentChannels);
     EXPECT_EQ(port.Send("K\r", 2), 0);
     EXPECT_EQ(port.OutputFreeSpace(), 65535);
     port.Purge(true, true);
@@ -126,7 +119,7 @@ TEST(CommPortDriver, OpenFailsCleanlyOnDevicesThatAreNoSerialLine) {
                           {file, "Not a serial line: " + std::string(file)}};
     for (const auto& [path, reason] : cases) {
         const ScopedChannel com6(6, path);
-        TCommPortDriver port;
+        TCommPortDriver port(kEnvironmentChannels);
         port.SetComPort(pnCOM6);
         int beeps = 0;
         QObject::connect(&port, &TCommPortDriver::beep, [&] { ++beeps; });
@@ -145,7 +138,7 @@ TEST(CommPortDriver, OpenFailsCleanlyOnDevicesThatAreNoSerialLine) {
 TEST(CommPortDriver, OpenIsExclusiveAndBeepsOnEveryCall) {
     RawPty pty;
     const ScopedChannel com6(6, pty.SlavePath());
-    TCommPortDriver port;
+    TCommPortDriver port(kEnvironmentChannels);
     port.SetComPort(pnCOM6);
     int beeps = 0;
     QObject::connect(&port, &TCommPortDriver::beep, [&] { ++beeps; });
@@ -155,7 +148,7 @@ TEST(CommPortDriver, OpenIsExclusiveAndBeepsOnEveryCall) {
     EXPECT_TRUE(port.Open());                // already open: true, not reopened
     EXPECT_EQ(beeps, 2);
 
-    TCommPortDriver second;
+    TCommPortDriver second(kEnvironmentChannels);
     second.SetComPort(pnCOM6);
     EXPECT_FALSE(second.Open());
     // Refused by the terminal's exclusive mode (a user) or by the lock (an administrator).
@@ -208,7 +201,7 @@ TEST(CommPortDriver, UnreadableTerminalGivesThePermissionReason) {
     RawPty pty;
     ASSERT_EQ(::chmod(pty.SlavePath().c_str(), 0), 0);
     const ScopedChannel com6(6, pty.SlavePath());
-    TCommPortDriver port;
+    TCommPortDriver port(kEnvironmentChannels);
     port.SetComPort(pnCOM6);
     EXPECT_FALSE(port.Open());
     EXPECT_TRUE(port.LastOpenFailure().starts_with("Permission denied: " + pty.SlavePath()))
@@ -220,7 +213,7 @@ TEST(CommPortDriver, ComPortAndInBufSizeWaitForClose) {
     RawPty pty;
     const ScopedChannel com6(6, pty.SlavePath());
     const ScopedChannel com5(5, "/nonexistent/orvant-device");
-    TCommPortDriver port;
+    TCommPortDriver port(kEnvironmentChannels);
     port.SetComPort(pnCOM6);
     ASSERT_TRUE(port.Open());
     port.SetComPort(pnCOM5);
@@ -244,7 +237,7 @@ TEST(CommPortDriver, ComPortAndInBufSizeWaitForClose) {
 TEST(CommPortDriver, AVanishedDeviceIsWatchedOnTheTimerInstead) {
     RawPty pty;
     const ScopedChannel com6(6, pty.SlavePath());
-    TCommPortDriver port;
+    TCommPortDriver port(kEnvironmentChannels);
     port.SetComPort(pnCOM6);
     port.SetComPortPollingDelay(20);
     int losses = 0;
@@ -272,7 +265,7 @@ TEST(CommPortDriver, AVanishedDeviceIsWatchedOnTheTimerInstead) {
 TEST(CommPortDriver, ReadsRawBytesOneBlockPerPoll) {
     RawPty pty;
     const ScopedChannel com6(6, pty.SlavePath());
-    TCommPortDriver port;
+    TCommPortDriver port(kEnvironmentChannels);
     port.SetComPort(pnCOM6);
     Received received(port);
     ASSERT_TRUE(port.Open());
@@ -293,7 +286,7 @@ TEST(CommPortDriver, ReadsRawBytesOneBlockPerPoll) {
 TEST(CommPortDriver, BytesAreDeliveredWhenTheDeviceBecomesReadable) {
     RawPty pty;
     const ScopedChannel com6(6, pty.SlavePath());
-    TCommPortDriver port;
+    TCommPortDriver port(kEnvironmentChannels);
     port.SetComPort(pnCOM6);
     Received received(port);
     ASSERT_TRUE(port.Open());
@@ -308,7 +301,7 @@ TEST(CommPortDriver, BytesAreDeliveredWhenTheDeviceBecomesReadable) {
 TEST(CommPortDriver, ChangingTheSpeedWhileOpenPurgesBothQueues) {
     RawPty pty;
     const ScopedChannel com6(6, pty.SlavePath());
-    TCommPortDriver port;
+    TCommPortDriver port(kEnvironmentChannels);
     port.SetComPort(pnCOM6);
     Received received(port);
     ASSERT_TRUE(port.Open());
@@ -324,7 +317,7 @@ TEST(CommPortDriver, ChangingTheSpeedWhileOpenPurgesBothQueues) {
 TEST(CommPortDriver, SendWritesEveryByte) {
     RawPty pty;
     const ScopedChannel com6(6, pty.SlavePath());
-    TCommPortDriver port;
+    TCommPortDriver port(kEnvironmentChannels);
     port.SetComPort(pnCOM6);
     ASSERT_TRUE(port.Open());
     const std::string text = "V1500\r";
@@ -337,7 +330,7 @@ TEST(CommPortDriver, SendWritesEveryByte) {
 TEST(CommPortDriver, SendGivesUpWithMinusTheBytesWrittenWhenNothingDrains) {
     RawPty pty; // nobody reads the master side: the line fills up
     const ScopedChannel com6(6, pty.SlavePath());
-    TCommPortDriver port;
+    TCommPortDriver port(kEnvironmentChannels);
     port.SetComPort(pnCOM6);
     port.SetOutputTimeout(100);
     ASSERT_TRUE(port.Open());

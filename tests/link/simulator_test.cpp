@@ -1,4 +1,5 @@
 #include "link_fixture.h"
+#include "support/environment_channels.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ TEST(Simulator, LogFileAndLinkPath) {
         std::string error;
         ASSERT_TRUE(s.Start(&error)) << error;
         const ScopedChannel com3(3, link);
-        TCommPortDriver port;
+        TCommPortDriver port(kEnvironmentChannels);
         port.SetComPort(pnCOM3);
         ASSERT_TRUE(port.Open());
         port.Send("K\rV1500\r", 8);
