@@ -79,7 +79,7 @@ namespace {
 EnvironmentLookup EnvironmentFor(const LinkOptions& options) {
     if (options.port.empty())
         return ProcessEnvironment;
-    const std::string variable = "ORVANT_COM" + std::to_string(options.channel);
+    const std::string variable = ChannelVariable(options.channel - 1);
     return [variable, device = options.port](const std::string& name) {
         return name == variable ? std::optional<std::string>(device) : ProcessEnvironment(name);
     };

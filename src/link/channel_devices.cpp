@@ -90,11 +90,15 @@ std::optional<std::string> ProcessEnvironment(const std::string& name) {
     return std::nullopt;
 }
 
+std::string ChannelVariable(int channelIndex) {
+    return "ORVANT_COM" + std::to_string(channelIndex + 1);
+}
+
 ChannelDevice ResolveChannel(int channelIndex, const EnvironmentLookup& environment,
                              const std::optional<ChosenDevice>& chosen,
                              const std::vector<SerialPortEntry>& ports) {
     ChannelDevice resolved;
-    const std::string variable = "ORVANT_COM" + std::to_string(channelIndex + 1);
+    const std::string variable = ChannelVariable(channelIndex);
     if (auto value = environment ? environment(variable) : std::nullopt) {
         resolved.device = *value;
         resolved.source = DeviceSource::Environment;
@@ -235,8 +239,7 @@ std::array<std::optional<ChosenDevice>, kChannelCount> ChannelDevices::ChosenAll
 std::array<std::string, kChannelCount> ChannelDevices::EnvironmentAll() const {
     std::array<std::string, kChannelCount> all;
     for (int i = 0; i < kChannelCount; ++i)
-        if (auto value =
-                environment_ ? environment_("ORVANT_COM" + std::to_string(i + 1)) : std::nullopt)
+        if (auto value = environment_ ? environment_(ChannelVariable(i)) : std::nullopt)
             all[static_cast<std::size_t>(i)] = *value;
     return all;
 }

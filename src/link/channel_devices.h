@@ -59,7 +59,11 @@ struct ChannelDevice {
 using EnvironmentLookup = std::function<std::optional<std::string>(const std::string& name)>;
 std::optional<std::string> ProcessEnvironment(const std::string& name);
 
-// Resolves channel `channelIndex` (0 = COM1).
+// The environment variable that names the device of channel `channelIndex` (0 = COM1):
+// "ORVANT_COM1".
+std::string ChannelVariable(int channelIndex);
+
+// Resolves channel `channelIndex` (0 = COM1): the one place where "COMn" becomes a device.
 ChannelDevice ResolveChannel(int channelIndex, const EnvironmentLookup& environment,
                              const std::optional<ChosenDevice>& chosen,
                              const std::vector<SerialPortEntry>& ports);
