@@ -186,6 +186,7 @@ void SerialSetup::IdentifyController(bool reset, double resetWait) {
             modelText_ = UnknownModelText();
         }
         emit panelText(0, modelText_);
+        emit modelOrSettingsChanged();
     }
 
     // Mode register: without bit 3 the controller runs with 4 microsteps.
@@ -205,6 +206,7 @@ void SerialSetup::IdentifyController(bool reset, double resetWait) {
 
 void SerialSetup::ShowSettingsSummary() {
     emit panelText(2, QString::fromStdString(session_.AddressStatusText(link_.PortReady())));
+    emit modelOrSettingsChanged();
 }
 
 void SerialSetup::PublishPanels() {

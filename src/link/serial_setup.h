@@ -92,6 +92,8 @@ public:
 
 signals:
     void panelText(int panel, const QString& text);
+    // The controller model or the settings of the addresses may have changed.
+    void modelOrSettingsChanged();
 
 private:
     void KeepChosenDevices(const SerialChoices& choices);

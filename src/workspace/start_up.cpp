@@ -1,7 +1,6 @@
 #include "workspace/start_up.h"
 
 #include "link/operator.h"
-#include "workspace/help_viewer.h"
 #include "workspace/tabout_box.h"
 #include "workspace/tmain_form.h"
 #include "workspace/toolbar_glyphs.h"
@@ -24,7 +23,6 @@ bool RunStartUp(TMainForm& form, Operator& op) {
     // trace window's rectangle and the documents over the shown workspace.
     form.show();
     form.State().LoadConfig();
-    qApp->setProperty("helpFile", QString(kHelpFile));
     return !form.IsShutDown();
 }
 

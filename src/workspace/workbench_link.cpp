@@ -23,6 +23,8 @@ WorkbenchLink::WorkbenchLink(Session& session, Operator& op, TMainForm& form)
                      &Workspace::AppendTraceLine);
     QObject::connect(&setup, &SerialSetup::panelText, &form,
                      [&form](int panel, const QString& text) { form.SetPanelText(panel, text); });
+    QObject::connect(&setup, &SerialSetup::modelOrSettingsChanged, &form.Space(),
+                     &Workspace::RecheckDocuments);
     // The start-up serial set-up that the state file asks for, and the port closed as the
     // last step of a shut-down.
     QObject::connect(&form.State(), &WorkspaceState::serialInitWanted, &port,

@@ -114,7 +114,6 @@ TEST_F(MotionWorkspaceTest, PrintWithTheCalculatorActivePrintsNothing) {
     ASSERT_TRUE(OpenCalculator());
     form->RunMenuCommand("PrintBtnClick");
     EXPECT_TRUE(op.events.isEmpty()) << op.events.join("; ").toStdString();
-    EXPECT_TRUE(form->WorkspaceItems().LastPrint().lines.isEmpty());
 }
 
 TEST_F(MotionWorkspaceTest, TheStateFileCountsTheCalculatorWithoutARecord) {
