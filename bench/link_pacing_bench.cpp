@@ -11,6 +11,7 @@
 //                     the sender (without the controller side's wake-up latency)
 
 #include "bench_main.h"
+#include "support/fixed_serial_port_list.h"
 
 #include "language/controller_models.h"
 #include "language/session.h"

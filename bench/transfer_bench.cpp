@@ -29,6 +29,7 @@
 #include "link/monotonic_clock.h"
 #include "link/serial_port_list.h"
 #include "sim/k2207_simulator.h"
+#include "support/fixed_serial_port_list.h"
 #include "support/scoped_env.h"
 #include "transfer/program_download.h"
 #include "transfer/register_readback.h"

@@ -32,6 +32,8 @@ struct SerialChoices {
     bool resetMcu = true;
     // The device the operator chose for each channel; none: the channel's default device.
     std::array<std::optional<ChosenDevice>, kChannelCount> chosenDevices;
+
+    bool operator==(const SerialChoices&) const = default;
 };
 
 inline const QString kNoInitLinkText = QStringLiteral("Serial: no init");

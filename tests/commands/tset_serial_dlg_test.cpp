@@ -2,6 +2,7 @@
 #include "commands/tset_serial_dlg.h"
 #include "link/channel_devices.h"
 #include "link_fixture.h"
+#include "support/fixed_serial_port_list.h"
 #include "support/scoped_env.h"
 #include "widgets/radio_group.h"
 
@@ -249,10 +250,7 @@ TEST(SetSerialDlgDevices, FoundControllerSelectsChannelBaudItemAndFast) {
     dlg.ApplyFound({});
     const SerialChoices after = dlg.choices();
     EXPECT_EQ(dlg.FindResultLabel->text(), "No controller found; nothing changed.");
-    EXPECT_EQ(after.channelIndex, before.channelIndex);
-    EXPECT_EQ(after.baudIndex, before.baudIndex);
-    EXPECT_EQ(after.fastIndexer, before.fastIndexer);
-    EXPECT_EQ(after.chosenDevices, before.chosenDevices);
+    EXPECT_TRUE(after == before);
 }
 
 TEST(SetSerialDlgDevices, FindButtonRunsTheSearchAndStopsIt) {
@@ -350,7 +348,7 @@ TEST_F(SimLinkTest, CancelInTheDialogChangesNothing) {
     const LinkSettings before = bench->session.Link;
     bench->setup.SetSerialClick();
     EXPECT_EQ(bench->op.events, QStringList({"Dialog: TSetSerialDlg"}));
-    EXPECT_EQ(std::memcmp(&before, &bench->session.Link, sizeof before), 0);
+    EXPECT_TRUE(before == bench->session.Link);
     EXPECT_FALSE(bench->port.IsOpen());
     EXPECT_TRUE(bench->panels.empty());
     EXPECT_TRUE(SimCommands().empty());
@@ -370,11 +368,7 @@ TEST_F(SimLinkTest, DialogChoicesAreStoredAndUsed) {
     });
     bench->setup.SetSerialClick();
     // The dialog showed the stored settings with Reset MCU ticked.
-    EXPECT_EQ(shown.channelIndex, 0);
-    EXPECT_EQ(shown.baudIndex, 3);
-    EXPECT_FALSE(shown.fastIndexer);
-    EXPECT_TRUE(shown.autoInit);
-    EXPECT_TRUE(shown.resetMcu);
+    EXPECT_TRUE(shown == (SerialChoices{0, 3, false, true, true, {}}));
     // Ticking Fast moved "1200" (index 1) down to "600" (index 0).
     EXPECT_EQ(bench->session.Link.BaudIndex, 0);
     EXPECT_EQ(bench->session.Link.FastIndexer, 1);

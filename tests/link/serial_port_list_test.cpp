@@ -3,6 +3,7 @@
 
 #include "link/comm_port_driver.h"
 #include "link/serial_port_list.h"
+#include "support/fixed_serial_port_list.h"
 #include "support/pty_pair.h"
 
 #include <QTemporaryDir>

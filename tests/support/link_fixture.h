@@ -14,6 +14,7 @@
 #include "link/serial_port_list.h"
 #include "link/serial_setup.h"
 #include "sim/k2207_simulator.h"
+#include "support/fixed_serial_port_list.h"
 #include "support/pty_pair.h"
 #include "support/scoped_env.h"
 #include "support/scripted_operator.h"
