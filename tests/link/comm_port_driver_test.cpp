@@ -32,6 +32,15 @@ struct Received {
     int blocks = 0;
 };
 
+// A port on COM6, which leads to a raw pseudo-terminal; the test plays the far end.
+class PortOnPty : public ::testing::Test {
+protected:
+    void SetUp() override { port.SetComPort(pnCOM6); }
+    RawPty pty;
+    const ScopedChannel com6{6, pty.SlavePath()};
+    TCommPortDriver port{kEnvironmentChannels};
+};
+
 void Settle(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
@@ -132,14 +141,9 @@ TEST(CommPortDriver, OpenFailsCleanlyOnDevicesThatAreNoSerialLine) {
     // Opening never creates the device.
     EXPECT_NE(::access(missing.c_str(), F_OK), 0);
     ::unlink(file);
-    ::unsetenv("ORVANT_COM6");
 }
 
-TEST(CommPortDriver, OpenIsExclusiveAndBeepsOnEveryCall) {
-    RawPty pty;
-    const ScopedChannel com6(6, pty.SlavePath());
-    TCommPortDriver port(kEnvironmentChannels);
-    port.SetComPort(pnCOM6);
+TEST_F(PortOnPty, OpenIsExclusiveAndBeepsOnEveryCall) {
     int beeps = 0;
     QObject::connect(&port, &TCommPortDriver::beep, [&] { ++beeps; });
     ASSERT_TRUE(port.Open());
@@ -160,7 +164,6 @@ TEST(CommPortDriver, OpenIsExclusiveAndBeepsOnEveryCall) {
     EXPECT_FALSE(port.ReadinessWatched());
     EXPECT_TRUE(second.Open());
     EXPECT_EQ(second.LastOpenFailure(), "");
-    ::unsetenv("ORVANT_COM6");
 }
 
 TEST(CommPortDriver, RefusedPermissionNamesTheGroupOfTheDevice) {
@@ -206,15 +209,10 @@ TEST(CommPortDriver, UnreadableTerminalGivesThePermissionReason) {
     EXPECT_FALSE(port.Open());
     EXPECT_TRUE(port.LastOpenFailure().starts_with("Permission denied: " + pty.SlavePath()))
         << port.LastOpenFailure();
-    ::unsetenv("ORVANT_COM6");
 }
 
-TEST(CommPortDriver, ComPortAndInBufSizeWaitForClose) {
-    RawPty pty;
-    const ScopedChannel com6(6, pty.SlavePath());
+TEST_F(PortOnPty, ComPortAndInBufSizeWaitForClose) {
     const ScopedChannel com5(5, "/nonexistent/orvant-device");
-    TCommPortDriver port(kEnvironmentChannels);
-    port.SetComPort(pnCOM6);
     ASSERT_TRUE(port.Open());
     port.SetComPort(pnCOM5);
     port.SetComPortInBufSize(16);
@@ -227,18 +225,12 @@ TEST(CommPortDriver, ComPortAndInBufSizeWaitForClose) {
     EXPECT_EQ(port.ComPort(), pnCOM5);
     EXPECT_EQ(port.ReceiveBlockSize(), 16u);
     EXPECT_FALSE(port.Open()); // COM5 is missing
-    ::unsetenv("ORVANT_COM5");
-    ::unsetenv("ORVANT_COM6");
 }
 
 // A device that vanishes under the open port is readable for ever with nothing to read:
 // the port stops following its readiness (which would wake the event loop without end),
 // reports the loss once and looks at it every ComPortPollingDelay ms instead.
-TEST(CommPortDriver, AVanishedDeviceIsWatchedOnTheTimerInstead) {
-    RawPty pty;
-    const ScopedChannel com6(6, pty.SlavePath());
-    TCommPortDriver port(kEnvironmentChannels);
-    port.SetComPort(pnCOM6);
+TEST_F(PortOnPty, AVanishedDeviceIsWatchedOnTheTimerInstead) {
     port.SetComPortPollingDelay(20);
     int losses = 0;
     QObject::connect(&port, &TCommPortDriver::deviceLost, [&] { ++losses; });
@@ -259,14 +251,9 @@ TEST(CommPortDriver, AVanishedDeviceIsWatchedOnTheTimerInstead) {
     port.Close();
     EXPECT_FALSE(port.DeviceLost());
     EXPECT_EQ(port.PollTimerInterval(), -1);
-    ::unsetenv("ORVANT_COM6");
 }
 
-TEST(CommPortDriver, ReadsRawBytesOneBlockPerPoll) {
-    RawPty pty;
-    const ScopedChannel com6(6, pty.SlavePath());
-    TCommPortDriver port(kEnvironmentChannels);
-    port.SetComPort(pnCOM6);
+TEST_F(PortOnPty, ReadsRawBytesOneBlockPerPoll) {
     Received received(port);
     ASSERT_TRUE(port.Open());
     EXPECT_GT(port.OutputFreeSpace(), 0);
@@ -280,14 +267,9 @@ TEST(CommPortDriver, ReadsRawBytesOneBlockPerPoll) {
     EXPECT_EQ(received.blocks, 1);
     port.PollReceive(); // nothing more: no delivery
     EXPECT_EQ(received.blocks, 1);
-    ::unsetenv("ORVANT_COM6");
 }
 
-TEST(CommPortDriver, BytesAreDeliveredWhenTheDeviceBecomesReadable) {
-    RawPty pty;
-    const ScopedChannel com6(6, pty.SlavePath());
-    TCommPortDriver port(kEnvironmentChannels);
-    port.SetComPort(pnCOM6);
+TEST_F(PortOnPty, BytesAreDeliveredWhenTheDeviceBecomesReadable) {
     Received received(port);
     ASSERT_TRUE(port.Open());
     pty.Write({'A'});
@@ -295,14 +277,9 @@ TEST(CommPortDriver, BytesAreDeliveredWhenTheDeviceBecomesReadable) {
     while (received.bytes.empty() && std::chrono::steady_clock::now() < deadline)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(received.bytes, std::vector<char>{'A'});
-    ::unsetenv("ORVANT_COM6");
 }
 
-TEST(CommPortDriver, ChangingTheSpeedWhileOpenPurgesBothQueues) {
-    RawPty pty;
-    const ScopedChannel com6(6, pty.SlavePath());
-    TCommPortDriver port(kEnvironmentChannels);
-    port.SetComPort(pnCOM6);
+TEST_F(PortOnPty, ChangingTheSpeedWhileOpenPurgesBothQueues) {
     Received received(port);
     ASSERT_TRUE(port.Open());
     pty.Write({1, 2, 3});
@@ -311,27 +288,18 @@ TEST(CommPortDriver, ChangingTheSpeedWhileOpenPurgesBothQueues) {
     port.PollReceive();
     EXPECT_TRUE(received.bytes.empty());
     EXPECT_EQ(port.ComPortSpeed(), br4800);
-    ::unsetenv("ORVANT_COM6");
 }
 
-TEST(CommPortDriver, SendWritesEveryByte) {
-    RawPty pty;
-    const ScopedChannel com6(6, pty.SlavePath());
-    TCommPortDriver port(kEnvironmentChannels);
-    port.SetComPort(pnCOM6);
+TEST_F(PortOnPty, SendWritesEveryByte) {
     ASSERT_TRUE(port.Open());
     const std::string text = "V1500\r";
     EXPECT_EQ(port.Send(text.data(), static_cast<int>(text.size())), 6);
     const auto bytes = pty.Read(6);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), text);
-    ::unsetenv("ORVANT_COM6");
 }
 
-TEST(CommPortDriver, SendGivesUpWithMinusTheBytesWrittenWhenNothingDrains) {
-    RawPty pty; // nobody reads the master side: the line fills up
-    const ScopedChannel com6(6, pty.SlavePath());
-    TCommPortDriver port(kEnvironmentChannels);
-    port.SetComPort(pnCOM6);
+TEST_F(PortOnPty, SendGivesUpWithMinusTheBytesWrittenWhenNothingDrains) {
+    // nobody reads the master side: the line fills up
     port.SetOutputTimeout(100);
     ASSERT_TRUE(port.Open());
     std::vector<char> big(1 << 20, 'x');
@@ -343,7 +311,6 @@ TEST(CommPortDriver, SendGivesUpWithMinusTheBytesWrittenWhenNothingDrains) {
     EXPECT_GT(-result, 0);
     EXPECT_LT(-result, static_cast<int>(big.size()));
     EXPECT_GE(took, 0.1); // gave up only after the output time-out without progress
-    ::unsetenv("ORVANT_COM6");
 }
 
 } // namespace

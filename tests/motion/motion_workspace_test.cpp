@@ -3,8 +3,8 @@
 // being laid out, printed or recorded.
 
 #include "language/state_file.h"
-#include "main_window_keys.h"
 #include "motion/tmotion.h"
+#include "support/main_window_keys.h"
 #include "workbench_fixture.h"
 #include "workspace/tmdi_child.h"
 #include "workspace/ttrace_win.h"

@@ -81,7 +81,6 @@ TEST(Simulator, LogFileAndLinkPath) {
     EXPECT_EQ(line2.substr(line2.find('\t')), "\tV1500");
     EXPECT_GT(std::stoll(line1), 0);
     ::unlink(logFile.c_str());
-    ::unsetenv("ORVANT_COM3");
 }
 
 } // namespace
