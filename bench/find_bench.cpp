@@ -50,6 +50,25 @@ CandidatesOf(const std::vector<std::unique_ptr<K2207Simulator>>& sims) {
     return candidates;
 }
 
+// Searches the simulators of `all` once per iteration; `expected` checks each result and
+// returns an error text, or nothing when it is right.
+template <class Check>
+void SearchEachIteration(benchmark::State& state, const std::vector<SimOptions>& all,
+                         Check expected) {
+    const auto sims = StartAll(state, all);
+    if (sims.empty())
+        return;
+    const auto candidates = CandidatesOf(sims);
+    orvant::SteadyClock clock;
+    for (auto _ : state) {
+        orvant::ControllerFinder finder(clock);
+        if (const char* error = expected(finder.Find(candidates, true), sims)) {
+            state.SkipWithError(error);
+            return;
+        }
+    }
+}
+
 SimOptions Silent() {
     SimOptions options;
     options.silent = true;
@@ -87,20 +106,11 @@ void BM_FindAmongSilent(benchmark::State& state) {
     SimOptions controller;
     controller.baud = 300;
     all.push_back(controller);
-    const auto sims = StartAll(state, all);
-    if (sims.empty())
-        return;
-    const auto candidates = CandidatesOf(sims);
-    orvant::SteadyClock clock;
-    for (auto _ : state) {
-        orvant::ControllerFinder finder(clock);
-        const auto found = finder.Find(candidates, true);
-        if (found.size() != 1 || found.front().device != sims.back()->SlavePath() ||
-            found.front().rate != 300) {
-            state.SkipWithError("the search did not find the controller at 300 Bd");
-            return;
-        }
-    }
+    SearchEachIteration(state, all, [](const auto& found, const auto& sims) -> const char* {
+        const bool right = found.size() == 1 && found.front().device == sims.back()->SlavePath() &&
+                           found.front().rate == 300;
+        return right ? nullptr : "the search did not find the controller at 300 Bd";
+    });
 }
 
 BENCHMARK(BM_FindAmongSilent)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
