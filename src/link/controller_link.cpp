@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QLocale>
+#include <QMetaMethod>
 #include <QTime>
 
 #include <cstring>
@@ -112,6 +113,9 @@ void ControllerLink::WaitSeconds(double seconds, bool processMessages) {
 
 void ControllerLink::HandleReceiveData(TCommPortDriver*, const char* data, int size) {
     receiveBuffer_.PutBlock(data, size);
+    // A link nobody traces (a search's) builds no trace lines, however much a device sends.
+    if (!isSignalConnected(QMetaMethod::fromSignal(&ControllerLink::traceLine)))
+        return;
     for (int i = 0; i < size; ++i)
         emit traceLine(InputTraceLine(static_cast<unsigned char>(data[i])));
 }
