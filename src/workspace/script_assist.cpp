@@ -102,34 +102,46 @@ LineSign ScriptHighlighter::SignOf(const QTextBlock& block) {
 
 namespace {
 
-// Keeps `mark` and `warning` with `block`: nothing when both are none, and a redraw only
-// when they differ from what the line shows now. Returns whether they differed.
-bool Keep(QTextBlock block, const LineMark& mark, const QString& warning) {
+// Keeps a mark or a warning (whichever is given; the other stays as the line shows it) with
+// `block`. Nothing is kept for a line with neither, and the line's text is read only when it
+// has something kept already, so that a pass over a long script with few marks stays cheap.
+// Returns whether what the line shows changed.
+bool Keep(QTextBlock block, const LineMark* mark, const QString* warning) {
     const auto* data = static_cast<const MarkData*>(block.userData());
-    if (mark.kind == LineMarkKind::None && warning.isEmpty()) {
-        if (!data)
+    if (!data) {
+        const bool markNone = !mark || mark->kind == LineMarkKind::None;
+        const bool warningNone = !warning || warning->isEmpty();
+        if (markNone && warningNone)
             return false;
-        block.setUserData(nullptr);
+        block.setUserData(
+            new MarkData(mark ? *mark : LineMark{}, warning ? *warning : QString(), block.text()));
         return true;
     }
     const QString text = block.text();
-    if (data && data->mark == mark && data->warning == warning && data->text == text)
+    const bool current = data->text == text;
+    const LineMark newMark = mark ? *mark : (current ? data->mark : LineMark{});
+    const QString newWarning = warning ? *warning : (current ? data->warning : QString());
+    if (newMark.kind == LineMarkKind::None && newWarning.isEmpty()) {
+        block.setUserData(nullptr);
+        return true;
+    }
+    if (current && data->mark == newMark && data->warning == newWarning)
         return false;
-    block.setUserData(new MarkData(mark, warning, text));
+    block.setUserData(new MarkData(newMark, newWarning, text));
     return true;
 }
 
 } // namespace
 
 bool ScriptHighlighter::SetMark(const QTextBlock& block, const LineMark& mark) {
-    if (!Keep(block, mark, WarningOf(block)))
+    if (!Keep(block, &mark, nullptr))
         return false;
     rehighlightBlock(block);
     return true;
 }
 
 bool ScriptHighlighter::SetWarning(const QTextBlock& block, const QString& warning) {
-    if (!Keep(block, MarkOf(block), warning))
+    if (!Keep(block, nullptr, &warning))
         return false;
     rehighlightBlock(block);
     return true;
