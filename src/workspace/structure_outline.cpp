@@ -141,8 +141,9 @@ StructureOutline::StructureOutline(QMainWindow& frame, Workspace& workspace, Win
         state_.floating = floating;
         Keep();
     });
-    // While the panel takes room from the workspace, the trace window stays at its right edge.
-    workspace_.MdiArea()->installEventFilter(this);
+    // While the panel takes room from the workspace, the documents and the trace window keep
+    // to the room that is left.
+    workspace_.MdiArea()->viewport()->installEventFilter(this);
 }
 
 bool StructureOutline::IsShown() const {
@@ -188,8 +189,18 @@ void StructureOutline::Keep() {
 }
 
 bool StructureOutline::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == workspace_.MdiArea() && event->type() == QEvent::Resize) {
-        layouts_.DockTraceWindow();
+    if (watched == workspace_.MdiArea()->viewport() && event->type() == QEvent::Resize) {
+        // The workspace changed size while the main window did not: the panel came, went,
+        // moved or was widened, and the tiled or cascaded documents take the room that is
+        // left. A resize of the main window only docks the trace window, as always.
+        const bool panel = frame_.size() == frameSize_;
+        frameSize_ = frame_.size();
+        if (panel && layouts_.Mode() == LayoutMode::Tiled)
+            layouts_.Tile();
+        else if (panel && layouts_.Mode() == LayoutMode::Cascaded)
+            layouts_.Cascade();
+        else
+            layouts_.DockTraceWindow();
     } else if (watched == dock_ && event->type() == QEvent::Close) {
         // Its own close button.
         if (menuItem_)

@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -78,6 +79,7 @@ private:
     QPointer<TMDIChild> shown_;
     std::shared_ptr<const ProgramStructure> filled_;
     bool stale_ = true;
+    QSize frameSize_; // the main window's size at the last resize of the workspace
 };
 
 // Registers Outline1Click.

@@ -8,6 +8,7 @@
 #include "workspace/script_assist.h"
 #include "workspace/structure_outline.h"
 #include "workspace/tmdi_child.h"
+#include "workspace/ttrace_win.h"
 #include "workspace/window_layouts.h"
 #include "workspace/workspace.h"
 #include "workspace_fixture.h"
@@ -110,6 +111,24 @@ TEST_F(StructureOutlineTest, FollowsTheActiveDocumentAndKeepsItBehindTheTraceWin
     form->Space().MdiArea()->setActiveSubWindow(form->Space().MdiArea()->subWindowList().first());
     QApplication::processEvents();
     EXPECT_EQ(Outline().ShownDocument(), first) << "the trace window shows no structure";
+}
+
+// The panel takes its room from the workspace: the tiled documents and the docked trace
+// window move into what is left, and back when it goes.
+TEST_F(StructureOutlineTest, TheDocumentsAndTheTraceWindowKeepToTheRoomLeft) {
+    TMDIChild* doc = NewScript({"K"});
+    form->RunMenuCommand("WindowTileItemClick");
+    const int before = form->Space().ClientWidth();
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        form->Action("Outline1")->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(form->Space().ClientWidth() < before, shown);
+        const QRect trace = form->Space().TraceWin()->geometry();
+        EXPECT_EQ(trace.right(), form->Space().ClientWidth() - 6);
+        EXPECT_LT(trace.right(), form->Space().MdiArea()->width());
+        EXPECT_LE(doc->geometry().right(), trace.left());
+    }
 }
 
 TEST_F(StructureOutlineTest, TheLabelKeysGoToTheDefinitionAndListTheReferences) {
