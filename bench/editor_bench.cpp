@@ -1,6 +1,6 @@
-// The editor's live check on a 100,000-line script: what one whole pass costs, and the
-// longest time the user-interface thread is kept from the keyboard while the operator types
-// into the document (the target is one frame, 16 ms).
+// The editor's live check and structure analysis on a 100,000-line script: what one whole
+// pass costs, and the longest time the user-interface thread is kept from the keyboard while
+// the operator types into the document (the target is one frame, 16 ms).
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/editor_bench
 
@@ -30,7 +30,9 @@ namespace {
 
 constexpr int kLines = 100000;
 
-// A script as operators write them, with one faulty and one soft line in every hundred.
+// A script as operators write them, with one faulty and one soft line in every hundred, a
+// branch to a label in every hundred and a call of a label no line defines in every
+// thousand (a structure warning each).
 std::vector<std::string> Script() {
     static const char* const kCycle[] = {
         "S200", "V1000 ; cruise", "A64", "F6400", "W500", "G12800", "L10", "E", "  t5", "K"};
@@ -41,10 +43,15 @@ std::vector<std::string> Script() {
             lines.push_back("V99999");
         else if (i % 100 == 71)
             lines.push_back("F100 ; not a multiple of 16");
+        else if (i % 100 == 53)
+            lines.push_back("I 5 H 12");
+        else if (i % 1000 == 555)
+            lines.push_back("'9");
         else
             lines.push_back(kCycle[i % 10]);
     }
     lines[1] = "M4";
+    lines[2] = "@12";
     return lines;
 }
 

@@ -1,8 +1,10 @@
-// Speed of the command language: one line through the checker, and the whole-script check
-// of a 100,000-line script (target: well under 50 ms on one core).
+// Speed of the command language: one line through the checker, the whole-script check of a
+// 100,000-line script (target: well under 50 ms on one core), and the structure analysis of
+// a million lines (target: under 0.5 s, and within 3 times the check of the same lines).
 
 #include "language/command_checker.h"
 #include "language/program_checker.h"
+#include "language/program_structure.h"
 #include "language/session.h"
 
 #include <benchmark/benchmark.h>
@@ -104,6 +106,29 @@ void BM_CheckProgram(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * count));
     state.SetLabel(faulty ? "with faulty lines" : "all lines pass");
 }
-BENCHMARK(BM_CheckProgram)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckProgram)
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Args({1000000, 0})
+    ->Unit(benchmark::kMillisecond);
+
+// The structure analysis of the mix: labels, jumps, calls, branches and loops every few
+// lines, so that it finds references, loops, unreachable runs and warnings throughout.
+void BM_StructureAnalysis(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    std::vector<std::string> script;
+    script.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        script.push_back(MixedLines()[i % MixedLines().size()]);
+    std::size_t warnings = 0;
+    for (auto _ : state) {
+        const orvant::ProgramStructure s = orvant::AnalyseProgramStructure(script, 2);
+        warnings = s.warnings.size();
+        benchmark::DoNotOptimize(warnings);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * count));
+    state.counters["warnings"] = static_cast<double>(warnings);
+}
+BENCHMARK(BM_StructureAnalysis)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace

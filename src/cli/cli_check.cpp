@@ -1,12 +1,15 @@
 // orvant-cli check: the whole-script check of script files, one after another in one
-// session, as the workbench's "Check Active Win" runs it.
+// session, as the workbench's "Check Active Win" runs it, and the structure warnings of each
+// file (which the check itself never counts as errors).
 //
-//   orvant-cli check [--model CODE] [--linked] [--table] FILE...
+//   orvant-cli check [--model CODE] [--linked] [--table] [--no-warnings] [--strict] FILE...
 //
-// Default output per file: "FILE:LINE: error: MESSAGE" for each faulty line, then the text
-// of the check's closing box. With --table: "LINE<TAB>CODE<TAB>NORMAL" for every line that
-// is not blank, then "bits<TAB>N" and "status<TAB>TEXT". Exit status 0 when every file
-// passed, 1 when any failed, 2 on a usage or read error.
+// Default output per file: "FILE:LINE: error: MESSAGE" for each faulty line, then
+// "FILE:LINE: warning: TEXT" for each structure warning, then the text of the check's closing
+// box. With --table: "LINE<TAB>CODE<TAB>NORMAL" for every line that is not blank, then
+// "warning<TAB>LINE<TAB>TEXT" for each warning, then "bits<TAB>N" and "status<TAB>TEXT". Exit
+// status 0 when every file passed (with --strict: and gave no warning), 1 when any failed, 2
+// on a usage or read error.
 
 #include "cli_command.h"
 
@@ -15,6 +18,7 @@
 #include "language/command_errors.h"
 #include "language/controller_models.h"
 #include "language/program_checker.h"
+#include "language/program_structure.h"
 #include "language/script_text.h"
 #include "language/session.h"
 
@@ -28,13 +32,16 @@ namespace orvant::cli {
 
 namespace {
 
-constexpr std::string_view kUsage = "check [--model CODE] [--linked] [--table] FILE...";
+constexpr std::string_view kUsage =
+    "check [--model CODE] [--linked] [--table] [--no-warnings] [--strict] FILE...";
 
 struct CheckOptions {
     bool haveModel = false;
     std::uint8_t model = 0;
     bool linked = false;
     bool table = false;
+    bool warnings = true; // print the structure warnings
+    bool strict = false;  // a file with warnings fails
     std::vector<std::string> files;
 };
 
@@ -79,7 +86,25 @@ void WriteBoxText(std::string_view text) {
     Write(out);
 }
 
-bool CheckOneFile(const ScriptFile& file, Session& session, bool table) {
+void WriteWarnings(const ScriptFile& file, const ProgramStructure& structure, bool table) {
+    for (const StructureWarning& w : structure.warnings) {
+        std::string out;
+        if (table) {
+            out = "warning\t" + std::to_string(w.line) + '\t';
+        } else {
+            out = file.name;
+            out += ':';
+            out += std::to_string(w.line);
+            out += ": warning: ";
+        }
+        out += w.text;
+        out += '\n';
+        Write(out);
+    }
+}
+
+bool CheckOneFile(const ScriptFile& file, Session& session, const CheckOptions& options) {
+    const bool table = options.table;
     CheckedLineSink sink;
     if (table) {
         sink = [](const CheckedLine& line) {
@@ -104,14 +129,21 @@ bool CheckOneFile(const ScriptFile& file, Session& session, bool table) {
             Write(out);
         };
     }
+    // The structure depends only on the lines and the model, which the check leaves as is.
+    const ProgramStructure structure =
+        options.warnings || options.strict
+            ? AnalyseProgramStructure(file.lines, session.ModelCode())
+            : ProgramStructure{};
     const ProgramCheckReport report = CheckProgram(file.lines, session, true, sink);
+    if (options.warnings)
+        WriteWarnings(file, structure, table);
     if (table) {
         Write("bits\t" + std::to_string(session.ProgramBits) + "\n");
         Write("status\t" + session.AddressStatusText(true) + "\n");
     } else if (!report.boxes.empty()) {
         WriteBoxText(report.boxes.back().text);
     }
-    return report.passed;
+    return report.passed && !(options.strict && !structure.warnings.empty());
 }
 
 int RunCheck(int argc, char** argv) {
@@ -132,6 +164,10 @@ int RunCheck(int argc, char** argv) {
             options.linked = true;
         } else if (!optionsDone && arg == "--table") {
             options.table = true;
+        } else if (!optionsDone && arg == "--no-warnings") {
+            options.warnings = false;
+        } else if (!optionsDone && arg == "--strict") {
+            options.strict = true;
         } else if (!optionsDone && arg.size() > 1 && arg[0] == '-') {
             return UsageError("unknown option '" + std::string(arg) + "'");
         } else {
@@ -166,7 +202,7 @@ int RunCheck(int argc, char** argv) {
 
     bool allPassed = true;
     for (const ScriptFile& file : files)
-        allPassed = CheckOneFile(file, session, options.table) && allPassed;
+        allPassed = CheckOneFile(file, session, options) && allPassed;
     return allPassed ? 0 : 1; // a result that could not be written: see Main
 }
 
@@ -177,11 +213,19 @@ constexpr std::string_view kDetails =
     "  --model CODE  check as after an identification that answered model CODE (0 to 10)\n"
     "  --linked      start from the link defaults (M 4, Q 1, S 200, V 1000, A 64)\n"
     "  --table       print LINE<TAB>CODE<TAB>NORMAL for every non-blank line, then\n"
-    "                bits<TAB>N and status<TAB>TEXT\n"
+    "                warning<TAB>LINE<TAB>TEXT for each warning, bits<TAB>N and\n"
+    "                status<TAB>TEXT\n"
+    "  --no-warnings leave the structure warnings out\n"
+    "  --strict      a file with structure warnings fails (exit status 1)\n"
     "\n"
-    "Without --table: FILE:LINE: error: MESSAGE for each faulty line, then the text of the\n"
-    "check's closing box.\n"
-    "Exit status: 0 every file passed, 1 any failed, 2 usage or read error.";
+    "Without --table: FILE:LINE: error: MESSAGE for each faulty line, then\n"
+    "FILE:LINE: warning: TEXT for each structure warning (a jump, call or branch to a label\n"
+    "no line defines, a label defined again, an unbalanced loop, a subroutine without its end,\n"
+    "lines no path reaches, a line checked against a setting the script has not made yet),\n"
+    "then the text of the check's closing box. Warnings are not errors: the check's own\n"
+    "result and texts stay as they are.\n"
+    "Exit status: 0 every file passed (with --strict: and gave no warning), 1 any failed,\n"
+    "2 usage or read error.";
 } // namespace
 
 const CliCommand kCheckCommand{"check", kUsage, &RunCheck,

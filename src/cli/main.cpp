@@ -22,8 +22,8 @@ namespace {
 // Every command of orvant-cli, in name order: the order of the command list.
 const std::vector<CliCommand>& Commands() {
     static const std::vector<CliCommand> commands = {
-        kCheckCommand, kFindCommand,  kIdentifyCommand, kPortsCommand,
-        kSendCommand,  kStateCommand, kUploadCommand,
+        kCheckCommand, kFindCommand, kIdentifyCommand, kOutlineCommand,
+        kPortsCommand, kSendCommand, kStateCommand,    kUploadCommand,
     };
     return commands;
 }

@@ -79,6 +79,8 @@ const std::vector<MenuItemSpec>& MenuItemTable() {
          "ClearTracewindow1Click", true},
         {Window, "MotionCalculator1", "&Motion Calculator", "F4", "", 10308,
          "MotionCalculator1Click", false},
+        // The panel beside the workspace with the active script's structure.
+        {Window, "Outline1", "Structure &Outline", "", "", 10311, "Outline1Click", false},
 
         {Program, "AddressLabel", "&Address (Label)...", "", "", 10401, "AddressLabelClick", false},
         {Program, "Loop", "&Loop...", "", "", 10402, "LoopClick", false},

@@ -14,12 +14,14 @@ namespace orvant {
 
 namespace {
 
-// A line's mark and the text it was found on. A line edited since, or split by a new line,
-// shows no mark until the next pass has looked at it again.
+// A line's mark and structure warnings, and the text they were found on. A line edited
+// since, or split by a new line, shows neither until the next pass has looked at it again.
 class MarkData : public QTextBlockUserData {
 public:
-    MarkData(const LineMark& m, const QString& t) : mark(m), text(t) {}
+    MarkData(const LineMark& m, const QString& w, const QString& t)
+        : mark(m), warning(w), text(t) {}
     LineMark mark;
+    QString warning;
     QString text;
 };
 
@@ -33,6 +35,20 @@ bool IsDark(const QColor& base) {
 }
 
 } // namespace
+
+QColor SignColour(LineSign sign, bool darkBase) {
+    switch (sign) {
+    case LineSign::Fault:
+        return darkBase ? QColor(0xff, 0x6b, 0x6b) : QColor(0xd0, 0x10, 0x10);
+    case LineSign::Soft:
+        return darkBase ? QColor(0xe0, 0xb0, 0x50) : QColor(0xc0, 0x80, 0x00);
+    case LineSign::Warning:
+        return darkBase ? QColor(0xc8, 0x96, 0xff) : QColor(0x7a, 0x2c, 0xc8);
+    case LineSign::None:
+        break;
+    }
+    return {};
+}
 
 ScriptHighlighter::ScriptHighlighter(QTextDocument* document, const QColor& base)
     : QSyntaxHighlighter(document) {
@@ -53,15 +69,14 @@ void ScriptHighlighter::PickColours(const QColor& base) {
         command_ = QColor(0x8a, 0xb4, 0xf8);
         argument_ = QColor(0x9c, 0xd6, 0x9c);
         comment_ = QColor(0x9a, 0x9a, 0x9a);
-        fault_ = QColor(0xff, 0x6b, 0x6b);
-        soft_ = QColor(0xe0, 0xb0, 0x50);
     } else {
         command_ = QColor(0x1a, 0x4f, 0x9c);
         argument_ = QColor(0x2e, 0x6b, 0x3a);
         comment_ = QColor(0x80, 0x80, 0x80);
-        fault_ = QColor(0xd0, 0x10, 0x10);
-        soft_ = QColor(0xc0, 0x80, 0x00);
     }
+    fault_ = SignColour(LineSign::Fault, IsDark(base));
+    soft_ = SignColour(LineSign::Soft, IsDark(base));
+    warning_ = SignColour(LineSign::Warning, IsDark(base));
 }
 
 LineMark ScriptHighlighter::MarkOf(const QTextBlock& block) {
@@ -69,19 +84,65 @@ LineMark ScriptHighlighter::MarkOf(const QTextBlock& block) {
     return data ? data->mark : LineMark{};
 }
 
-bool ScriptHighlighter::SetMark(const QTextBlock& block, const LineMark& mark) {
+QString ScriptHighlighter::WarningOf(const QTextBlock& block) {
+    const MarkData* data = CurrentMark(block.userData(), block.text());
+    return data ? data->warning : QString();
+}
+
+LineSign ScriptHighlighter::SignOf(const QTextBlock& block) {
+    const MarkData* data = CurrentMark(block.userData(), block.text());
+    if (!data)
+        return LineSign::None;
+    if (data->mark.kind == LineMarkKind::Fault)
+        return LineSign::Fault;
+    if (!data->warning.isEmpty())
+        return LineSign::Warning;
+    return data->mark.kind == LineMarkKind::Soft ? LineSign::Soft : LineSign::None;
+}
+
+namespace {
+
+// Keeps a mark or a warning (whichever is given; the other stays as the line shows it) with
+// `block`. Nothing is kept for a line with neither, and the line's text is read only when it
+// has something kept already, so that a pass over a long script with few marks stays cheap.
+// Returns whether what the line shows changed.
+bool Keep(QTextBlock block, const LineMark* mark, const QString* warning) {
     const auto* data = static_cast<const MarkData*>(block.userData());
-    QTextBlock b = block; // userData is set through a non-const block
-    if (mark.kind == LineMarkKind::None) {
-        if (!data)
+    if (!data) {
+        const bool markNone = !mark || mark->kind == LineMarkKind::None;
+        const bool warningNone = !warning || warning->isEmpty();
+        if (markNone && warningNone)
             return false;
-        b.setUserData(nullptr);
-    } else {
-        const QString text = block.text();
-        if (data && data->mark == mark && data->text == text)
-            return false;
-        b.setUserData(new MarkData(mark, text));
+        block.setUserData(
+            new MarkData(mark ? *mark : LineMark{}, warning ? *warning : QString(), block.text()));
+        return true;
     }
+    const QString text = block.text();
+    const bool current = data->text == text;
+    const LineMark newMark = mark ? *mark : (current ? data->mark : LineMark{});
+    const QString newWarning = warning ? *warning : (current ? data->warning : QString());
+    if (newMark.kind == LineMarkKind::None && newWarning.isEmpty()) {
+        block.setUserData(nullptr);
+        return true;
+    }
+    if (current && data->mark == newMark && data->warning == newWarning)
+        return false;
+    block.setUserData(new MarkData(newMark, newWarning, text));
+    return true;
+}
+
+} // namespace
+
+bool ScriptHighlighter::SetMark(const QTextBlock& block, const LineMark& mark) {
+    if (!Keep(block, &mark, nullptr))
+        return false;
+    rehighlightBlock(block);
+    return true;
+}
+
+bool ScriptHighlighter::SetWarning(const QTextBlock& block, const QString& warning) {
+    if (!Keep(block, nullptr, &warning))
+        return false;
     rehighlightBlock(block);
     return true;
 }
@@ -112,11 +173,21 @@ void ScriptHighlighter::highlightBlock(const QString& text) {
     const TextSpan code = ScriptCodeExtent(line);
     const int begin = static_cast<int>(code.start);
     const int end = static_cast<int>(code.start + code.length);
-    const bool fault = data->mark.kind == LineMarkKind::Fault;
+    QTextCharFormat::UnderlineStyle style = QTextCharFormat::DotLine;
+    QColor colour = soft_;
+    if (data->mark.kind == LineMarkKind::Fault) {
+        style = QTextCharFormat::WaveUnderline;
+        colour = fault_;
+    } else if (!data->warning.isEmpty()) {
+        style = QTextCharFormat::DashUnderline;
+        colour = warning_;
+    } else if (data->mark.kind == LineMarkKind::None) {
+        return;
+    }
     for (int i = begin; i < end; ++i) {
         QTextCharFormat f = format(i);
-        f.setUnderlineStyle(fault ? QTextCharFormat::WaveUnderline : QTextCharFormat::DotLine);
-        f.setUnderlineColor(fault ? fault_ : soft_);
+        f.setUnderlineStyle(style);
+        f.setUnderlineColor(colour);
         setFormat(i, 1, f);
     }
 }
@@ -146,8 +217,15 @@ void ScriptAssist::SetSession(const Session* session) {
     Schedule();
 }
 
+std::uint8_t ScriptAssist::ModelCode() const {
+    return session_ ? session_->ModelCode() : std::uint8_t{0};
+}
+
 void ScriptAssist::Schedule() {
     pass_.reset();
+    analysis_.reset();
+    found_.reset();
+    placing_ = false;
     slice_.stop();
     pause_.start();
 }
@@ -160,6 +238,8 @@ void ScriptAssist::OnContentsChange() {
 
 void ScriptAssist::StartPass() {
     pass_.emplace(session_ ? *session_ : Session{});
+    analysis_.emplace(ModelCode());
+    placing_ = false;
     next_ = editor_->document()->begin();
     slice_.start();
 }
@@ -171,17 +251,30 @@ bool ScriptAssist::RunSlice(bool toTheEnd) {
     clock.start();
     marking_ = true;
     int sinceClock = 0;
-    while (next_.isValid()) {
+    auto sliceOver = [&] {
+        if (toTheEnd || ++sinceClock < 64)
+            return false;
+        sinceClock = 0;
+        return clock.elapsed() >= kSliceMs;
+    };
+    // First every line through the check and the structure analysis, then the warnings
+    // found onto their lines.
+    while (!placing_ && next_.isValid()) {
         const QByteArray bytes = next_.text().toLatin1();
-        const LineMark mark = pass_->Feed(
-            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-        highlighter_->SetMark(next_, mark);
+        const std::string_view line(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        highlighter_->SetMark(next_, pass_->Feed(line));
+        analysis_->Feed(line);
         next_ = next_.next();
-        if (!toTheEnd && ++sinceClock >= 64) {
-            sinceClock = 0;
-            if (clock.elapsed() >= kSliceMs)
-                break;
-        }
+        if (sliceOver())
+            break;
+    }
+    if (!placing_ && !next_.isValid())
+        FinishCheck();
+    while (placing_ && next_.isValid()) {
+        highlighter_->SetWarning(next_, WarningsOfLine(++lineOfNext_));
+        next_ = next_.next();
+        if (sliceOver())
+            break;
     }
     marking_ = false;
     if (next_.isValid())
@@ -190,10 +283,38 @@ bool ScriptAssist::RunSlice(bool toTheEnd) {
     return false;
 }
 
+void ScriptAssist::FinishCheck() {
+    found_ = std::make_shared<const ProgramStructure>(analysis_->Finish());
+    analysis_.reset();
+    placing_ = true;
+    lineOfNext_ = 0;
+    nextWarning_ = 0;
+    next_ = editor_->document()->begin();
+}
+
+QString ScriptAssist::WarningsOfLine(std::size_t line) {
+    const auto& warnings = found_->warnings;
+    QString text;
+    while (nextWarning_ < warnings.size() && warnings[nextWarning_].line <= line) {
+        if (warnings[nextWarning_].line == line) {
+            if (!text.isEmpty())
+                text += '\n';
+            text += QString::fromLatin1(warnings[nextWarning_].text);
+        }
+        ++nextWarning_;
+    }
+    return text;
+}
+
 void ScriptAssist::FinishPass() {
     bits_ = pass_->ProgramBits();
     const MemoryGauge gauge = MemoryGaugeFor(bits_, pass_->State());
     pass_.reset();
+    placing_ = false;
+    const bool changed = !structure_ || !found_ || !(*structure_ == *found_);
+    if (found_)
+        structure_ = std::move(found_);
+    found_.reset();
     if (gauge_) {
         gauge_->setText(QString::fromStdString(gauge.text));
         gauge_->setStyleSheet(gauge.overflows ? "color: #d01010;" : "");
@@ -201,6 +322,8 @@ void ScriptAssist::FinishPass() {
                                            : "Program size against the controller's memory");
     }
     emit passFinished(bits_);
+    if (changed)
+        emit structureChanged();
 }
 
 void ScriptAssist::CompletePass() {
@@ -221,7 +344,11 @@ QString ScriptAssist::ToolTipAt(const QPoint& viewportPos) const {
     const QRect caret = editor_->cursorRect(cursor);
     if (viewportPos.y() < caret.top() || viewportPos.y() > caret.bottom())
         return {};
-    return QString::fromStdString(LineMarkMessage(ScriptHighlighter::MarkOf(block)));
+    QString text = QString::fromStdString(LineMarkMessage(ScriptHighlighter::MarkOf(block)));
+    const QString warning = ScriptHighlighter::WarningOf(block);
+    if (!warning.isEmpty())
+        text += (text.isEmpty() ? "" : "\n\n") + warning;
+    return text;
 }
 
 bool ScriptAssist::eventFilter(QObject* watched, QEvent* event) {

@@ -3,6 +3,7 @@
 #include "language/session.h"
 #include "workspace/help_router.h"
 #include "workspace/script_assist.h"
+#include "workspace/structure_outline.h"
 #include "workspace/tmdi_child.h"
 #include "workspace/toolbar_glyphs.h"
 #include "workspace/window_layouts.h"
@@ -52,6 +53,8 @@ TMainForm::TMainForm(Session& session, Operator& op, QWidget* parent)
     BuildMenus();
     BuildToolBar();
     BuildStatusBar();
+    outline_ = std::make_unique<StructureOutline>(*this, *workspace_, *layouts_, op);
+    RegisterOutlineCommands(commands_, *outline_);
 
     connect(workspace_.get(), &Workspace::childrenChanged, this, &TMainForm::UpdateMenuItems);
     SetPanelText(0, "  Type of MCU : unknown");

@@ -24,6 +24,7 @@ namespace orvant {
 class HelpRouter;
 class Operator;
 class Session;
+class StructureOutline;
 class WindowLayouts;
 class Workspace;
 class WorkspaceCommands;
@@ -40,6 +41,7 @@ public:
     WorkspaceState& State() { return *state_; }
     HelpRouter& Help() { return *help_; }
     WorkspaceCommands& WorkspaceItems() { return *items_; }
+    StructureOutline& Outline() { return *outline_; }
 
     void SetPanelText(int panel, const QString& text);
     QString PanelText(int panel) const;
@@ -84,6 +86,7 @@ private:
     std::unique_ptr<HelpRouter> help_;
     std::unique_ptr<WorkspaceState> state_;
     std::unique_ptr<WorkspaceCommands> items_;
+    std::unique_ptr<StructureOutline> outline_;
     QList<QMenu*> mainMenus_;
     QMenu* windowMenu_ = nullptr;
     QList<QAction*> windowListActions_;

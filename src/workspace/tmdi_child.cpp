@@ -3,7 +3,9 @@
 #include "language/script_text.h"
 #include "link/operator.h"
 #include "workspace/file_io.h"
+#include "workspace/label_navigation.h"
 #include "workspace/script_assist.h"
+#include "workspace/script_editor.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -36,7 +38,7 @@ TMDIChild::TMDIChild(Operator& op, QWidget* parent) : QMdiSubWindow(parent), op_
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    Editor = new QPlainTextEdit;
+    Editor = new ScriptEditor;
     Editor->setObjectName("Editor");
     Editor->setLineWrapMode(QPlainTextEdit::NoWrap);
     Editor->setWordWrapMode(QTextOption::NoWrap);
@@ -62,6 +64,7 @@ TMDIChild::TMDIChild(Operator& op, QWidget* parent) : QMdiSubWindow(parent), op_
     layout->addWidget(StatusBar);
     setWidget(body);
     assist_ = new ScriptAssist(Editor, panels_[2]);
+    new LabelNavigation(Editor, assist_, op_);
     resize(520, 320);
 
     connect(Editor, &QPlainTextEdit::cursorPositionChanged, this, &TMDIChild::SelectionChange);
@@ -216,6 +219,11 @@ void TMDIChild::SetCaretOffset(int offset) {
     QTextCursor c = Editor->textCursor();
     c.setPosition(std::clamp(offset, 0, Editor->document()->characterCount() - 1));
     Editor->setTextCursor(c);
+}
+
+void TMDIChild::GoToLine(int line) {
+    LabelNavigation::MoveCaretToLine(Editor, line);
+    Editor->setFocus();
 }
 
 bool TMDIChild::IsModified() const {

@@ -56,6 +56,8 @@ public:
     QString PanelText(int panel) const;
     int CaretOffset() const;
     void SetCaretOffset(int offset);
+    // Puts the caret at the start of `line` (from 1), shows it and gives the editor the focus.
+    void GoToLine(int line);
     bool IsModified() const;
 
     // Colouring, live check and memory gauge of this document.

@@ -7,6 +7,7 @@
 #include "workspace/ttrace_win.h"
 
 #include <QChildEvent>
+#include <QDockWidget>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -126,12 +127,28 @@ QList<QMdiSubWindow*> Workspace::VisitOrder() const {
 }
 
 int Workspace::ClientWidth() const {
+    // A panel docked at the left or right of the main window takes its width from the
+    // documents' room; without one the whole width is theirs.
+    for (const QDockWidget* dock : frame_.findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly)) {
+        const Qt::DockWidgetArea area = frame_.dockWidgetArea(const_cast<QDockWidget*>(dock));
+        if (dock->isVisibleTo(&frame_) && !dock->isFloating() &&
+            (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea))
+            return mdiArea_->width();
+    }
     return frame_.width();
 }
 
 int Workspace::ClientHeight() const {
     const QMenuBar* bar = frame_.menuBar();
-    return frame_.height() - (bar->isVisibleTo(&frame_) ? bar->height() : 0);
+    int height = frame_.height() - (bar->isVisibleTo(&frame_) ? bar->height() : 0);
+    // A panel docked at the top or bottom takes its height from the documents' room.
+    for (const QDockWidget* dock : frame_.findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly)) {
+        const Qt::DockWidgetArea area = frame_.dockWidgetArea(const_cast<QDockWidget*>(dock));
+        if (dock->isVisibleTo(&frame_) && !dock->isFloating() &&
+            (area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea))
+            height -= dock->height();
+    }
+    return height;
 }
 
 QRect Workspace::NormalGeometry(const QMdiSubWindow* window) {

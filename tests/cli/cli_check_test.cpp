@@ -28,6 +28,13 @@ const std::string kFaultyReport = "faulty.tsf:3: error: Syntax Error\n"
 
 const std::string kStartStatus = "status\tX=All;  M=?;  Q=?;  S=?;  V=?;  A=?;  R=200;  \n";
 
+// The structure warnings of the fixtures (the lines and results of the check stay as they
+// are): a position before any microstep setting, a jump to a label no line defines.
+const std::string kPositionWarning =
+    " is checked against the microsteps M, which the script has not set before it: it can "
+    "check differently from one run to the next";
+const std::string kLabel15Warning = "Jump to label 15, which no line defines";
+
 TEST(CliCheckTest, OutputAndExitStatus) {
     struct Case {
         const char* args;
@@ -36,7 +43,8 @@ TEST(CliCheckTest, OutputAndExitStatus) {
     };
     const Case cases[] = {
         {"check --linked --model 2 link_defaults.tsf", 0,
-         "Check is OK - 0 ERRORS\nLength of command file :   144 bits\n"},
+         "link_defaults.tsf:4: warning: F6400" + kPositionWarning +
+             "\nCheck is OK - 0 ERRORS\nLength of command file :   144 bits\n"},
         {"check empty.tsf", 0, "Check is OK - 0 ERRORS\nLength of command file :     0 bits\n"},
         {"check faulty.tsf", 1, kFaultyReport},
         {"check latin1.tsf", 1,
@@ -60,8 +68,8 @@ TEST(CliCheckTest, OutputAndExitStatus) {
          kFaultyReport + "Check is OK - 0 ERRORS\nLength of command file :     0 bits\n"},
         {"check -- empty.tsf", 0, "Check is OK - 0 ERRORS\nLength of command file :     0 bits\n"},
         {"check --model 1 labels.tsf", 1,
-         "labels.tsf:1: error: Number Out Of Range\n1 ERROR \n\n"
-         "Line     1\t Number Out Of Range\n"},
+         "labels.tsf:1: error: Number Out Of Range\nlabels.tsf:2: warning: " + kLabel15Warning +
+             "\n1 ERROR \n\nLine     1\t Number Out Of Range\n"},
     };
     for (const auto& c : cases) {
         const CliResult r = RunCli(c.args);
@@ -93,13 +101,17 @@ TEST(CliCheckTest, TableOutput) {
         {"check --table microstep4.tsf positions.tsf", 0,
          "1\t0\tX3\n2\t0\tM4\nbits\t32\n"
          "status\tX=3;  M=4;  Q=?;  S=?;  V=?;  A=?;  R=200;  \n"
-         "1\t6\t=100\n2\t0\t=96\nbits\t32\n"
-         "status\tX=3;  M=4;  Q=?;  S=?;  V=?;  A=?;  R=200;  \n"},
+         "1\t6\t=100\n2\t0\t=96\nwarning\t1\t=100" +
+             kPositionWarning +
+             "\nbits\t32\n"
+             "status\tX=3;  M=4;  Q=?;  S=?;  V=?;  A=?;  R=200;  \n"},
         {"check --table positions.tsf microstep4.tsf", 0,
-         "1\t0\t=100\n2\t0\t=96\nbits\t64\n" + kStartStatus +
+         "1\t0\t=100\n2\t0\t=96\nwarning\t1\t=100" + kPositionWarning + "\nbits\t64\n" +
+             kStartStatus +
              "1\t0\tX3\n2\t0\tM4\nbits\t32\n"
              "status\tX=3;  M=4;  Q=?;  S=?;  V=?;  A=?;  R=200;  \n"},
-        {"check --model 1 --table labels.tsf", 1, "1\t1\t\n2\t0\tJ15\nbits\t16\n" + kStartStatus},
+        {"check --model 1 --table labels.tsf", 1,
+         "1\t1\t\n2\t0\tJ15\nwarning\t2\t" + kLabel15Warning + "\nbits\t16\n" + kStartStatus},
         {"check --table --model 1 bits872.tsf", 1,
          [] {
              std::string t;

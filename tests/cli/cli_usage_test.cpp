@@ -22,7 +22,8 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-const std::vector<std::string> kCommands = {"check", "find", "identify", "ports", "state"};
+const std::vector<std::string> kCommands = {"check",   "find",  "identify",
+                                            "outline", "ports", "state"};
 
 TEST(CliUsageTest, HelpGoesToStandardOutputWithStatusZero) {
     for (const char* args : {"--help", "-h", "help"}) {

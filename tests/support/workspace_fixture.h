@@ -43,8 +43,14 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         previous_ = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+        // Per-user settings (the outline panel's) start afresh for every test.
+        previousConfig_ = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", dir_.filePath("config").toLocal8Bit());
     }
-    void TearDown() override { QDir::setCurrent(previous_); }
+    void TearDown() override {
+        qputenv("XDG_CONFIG_HOME", previousConfig_);
+        QDir::setCurrent(previous_);
+    }
 
     QString Path(const QString& name) const { return dir_.filePath(name); }
 
@@ -71,6 +77,7 @@ protected:
 private:
     QTemporaryDir dir_;
     QString previous_;
+    QByteArray previousConfig_;
 };
 
 // A shown main window of 800 by 600 pixels with its trace window, in its own directory.

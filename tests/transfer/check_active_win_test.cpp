@@ -33,6 +33,18 @@ TEST_F(CheckActWinTest, ThePassingScriptReportsItsSizeOnlyWhenAsked) {
     EXPECT_TRUE(op.events.isEmpty());
 }
 
+// Structure warnings are not errors: an undefined jump, a label defined twice and a loop
+// without its end leave the check's box and result as they were.
+TEST_F(CheckActWinTest, AScriptWithStructureWarningsStillPasses) {
+    form->RunMenuCommand("FileNewItemClick");
+    TMDIChild* doc = form->Space().ActiveDocument();
+    doc->SetLines({"@1", "L5", "W10", "@1", "I3H1", "J9"});
+    form->Action("CheckActiveWin1")->trigger();
+    EXPECT_EQ(op.events, QStringList{"Information: Check is OK - 0 ERRORS\r"
+                                     "Length of command file :    96 bits"});
+    EXPECT_TRUE(CheckActWin(false));
+}
+
 TEST_F(CheckActWinTest, FaultyLinesSoundTheAlarmBeforeEachErrorBox) {
     form->RunMenuCommand("FileNewItemClick");
     form->Space().ActiveDocument()->SetLines({"K", "", "V99999999"});

@@ -2,6 +2,7 @@
 
 #include "language/command_reference.h"
 #include "workspace/script_assist.h"
+#include "workspace/script_editor.h"
 #include "workspace/tmain_form.h"
 #include "workspace/tmdi_child.h"
 #include "workspace/workbench_link.h"
@@ -184,6 +185,38 @@ TEST(CommandReferencePage, IsCompiledIntoTheHelpAndNamesOnlyRealMenuItems) {
         for (const QString& entry : QString::fromStdString(row.menuItems).split("; "))
             EXPECT_TRUE(captions.contains(entry))
                 << row.command << ": " << entry.toStdString() << " is not a menu item";
+}
+
+// An unclosed loop (line 2), a branch to a label no line defines (line 4) and a label
+// defined twice (line 5) get the warning's dashed underline and its sign; the faulty line
+// keeps its own.
+TEST_F(ScriptAssistTest, StructureWarningsGetTheirOwnUnderlineSignAndTooltip) {
+    Load({"@1", "L5", "W10", "I2H9", "@1", "V99999", "J1"});
+    EXPECT_EQ(UnderlinedLines(QTextCharFormat::DashUnderline), (QList<int>{2, 4, 5}));
+    EXPECT_EQ(UnderlinedLines(QTextCharFormat::WaveUnderline), (QList<int>{6}));
+    QList<LineSign> signs;
+    for (QTextBlock b = doc->Editor->document()->begin(); b.isValid(); b = b.next())
+        signs << ScriptHighlighter::SignOf(b);
+    using S = LineSign;
+    EXPECT_EQ(signs, (QList<LineSign>{S::None, S::Warning, S::None, S::Warning, S::Warning,
+                                      S::Fault, S::None}));
+    EXPECT_NE(SignColour(S::Warning, false), SignColour(S::Fault, false));
+
+    const QString tip = doc->Assist()->ToolTipAt(PointOnLine(4));
+    EXPECT_EQ(tip, "Branch to label 9, which no line defines");
+    auto* editor = qobject_cast<ScriptEditor*>(doc->Editor);
+    ASSERT_TRUE(editor);
+    EXPECT_GT(editor->Gutter()->width(), 0);
+    EXPECT_EQ(editor->LineAtGutterY(PointOnLine(4).y()), 4);
+
+    // Mended, the warning goes with the next pass; the other lines keep theirs.
+    QTextCursor c(doc->Editor->document()->findBlockByNumber(3));
+    c.movePosition(QTextCursor::EndOfBlock);
+    c.deletePreviousChar();
+    c.insertText("1");
+    doc->Assist()->CompletePass();
+    EXPECT_EQ(UnderlinedLines(QTextCharFormat::DashUnderline), (QList<int>{2, 5}));
+    EXPECT_EQ(doc->Assist()->Structure()->warnings.size(), 2u);
 }
 
 } // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// The text editor of a document: a plain-text editor with a narrow gutter at its left that
+// shows a sign beside every line the live check or the structure analysis marked, so that a
+// mark is seen without reading every underline. Resting the mouse on a sign shows the same
+// text as resting it on the line.
+
+#include <QPlainTextEdit>
+
+namespace orvant {
+
+class ScriptEditor : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit ScriptEditor(QWidget* parent = nullptr);
+
+    QWidget* Gutter() const { return gutter_; }
+    int GutterWidth() const;
+    // The line (from 1) whose sign is drawn at `y` of the gutter, or 0.
+    int LineAtGutterY(int y) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    friend class SignGutter;
+    void PaintGutter(QPaintEvent* event);
+    void PlaceGutter();
+
+    QWidget* gutter_ = nullptr;
+};
+
+} // namespace orvant
