@@ -8,6 +8,9 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <algorithm>
 #include <chrono>
 #include <random>
@@ -20,6 +23,10 @@ constexpr double kControllerMargin = 0.2;
 // Bits of one character on the line: start, 8 data, stop.
 constexpr double kBitsPerCharacter = 10.0;
 constexpr int kServiceRoundMs = 5;
+// After the first byte of an answer, how long more bytes are looked for: a few characters
+// on the wire and a margin for the system's delivery.
+constexpr double kSettleCharacters = 3.0;
+constexpr double kSettleMargin = 0.03;
 
 std::optional<TComPortBaudRate> SpeedOf(int rate) {
     for (int i = br110; i <= br115200; ++i) {
@@ -69,6 +76,20 @@ double ReplyWindowSeconds(int rate, std::size_t commandLength) {
     return characters * kBitsPerCharacter / std::max(rate, 1) + kControllerMargin;
 }
 
+double SettleSeconds(int rate) {
+    return kSettleCharacters * kBitsPerCharacter / std::max(rate, 1) + kSettleMargin;
+}
+
+std::string DeviceIdentity(const std::string& path) {
+    // The device number of a device node: a by-id link, /dev/ttyUSB0 and a second node of
+    // the same device all lead to it. Else the path with its links resolved.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode))
+        return "device " + std::to_string(major(st.st_rdev)) + ":" +
+               std::to_string(minor(st.st_rdev));
+    return CanonicalDevicePath(path);
+}
+
 std::vector<FindCandidate> FindCandidates(const std::array<ChannelDevice, kChannelCount>& channels,
                                           const std::vector<SerialPortEntry>& ports,
                                           int firstChannel, const std::vector<std::string>& extra) {
@@ -77,10 +98,10 @@ std::vector<FindCandidate> FindCandidates(const std::array<ChannelDevice, kChann
     auto add = [&](const std::string& device, int channel) {
         if (device.empty())
             return;
-        const std::string canonical = CanonicalDevicePath(device);
-        if (std::find(seen.begin(), seen.end(), canonical) != seen.end())
+        const std::string key = DeviceIdentity(device);
+        if (std::find(seen.begin(), seen.end(), key) != seen.end())
             return;
-        seen.push_back(canonical);
+        seen.push_back(key);
         candidates.push_back({device, channel});
     };
     if (firstChannel >= 0 && firstChannel < kChannelCount)
@@ -98,9 +119,26 @@ std::vector<FindCandidate> FindCandidates(const std::array<ChannelDevice, kChann
 ControllerFinder::ControllerFinder(const MonotonicClock& clock)
     : drawCheckNumber(RandomCheckNumber), clock_(clock) {}
 
+std::string ProbeOutcomeText(ProbeOutcome outcome) {
+    switch (outcome) {
+    case ProbeOutcome::Found:
+        return "found";
+    case ProbeOutcome::NoController:
+        return "no controller";
+    case ProbeOutcome::Noise:
+        return "answers with noise";
+    case ProbeOutcome::NotOpened:
+        return "not opened";
+    case ProbeOutcome::Cancelled:
+        break;
+    }
+    return "search stopped";
+}
+
 std::vector<FoundController> ControllerFinder::Find(const std::vector<FindCandidate>& candidates,
                                                     bool stopAtFirst) {
     cancelled_ = false;
+    reports_.clear();
     std::vector<FoundController> found;
     const int steps = static_cast<int>(candidates.size() * kControllerRates.size());
     int step = 0;
@@ -118,6 +156,7 @@ std::vector<FoundController> ControllerFinder::Find(const std::vector<FindCandid
 
 std::optional<FoundController> ControllerFinder::ProbeDevice(const FindCandidate& candidate) {
     cancelled_ = false;
+    reports_.clear();
     int step = 0;
     return Probe(candidate, step, static_cast<int>(kControllerRates.size()));
 }
@@ -132,6 +171,13 @@ std::optional<FoundController> ControllerFinder::Probe(const FindCandidate& cand
         int end;
         ~StepsDone() { step = end; }
     } stepsDone{step, firstStep + static_cast<int>(rates.size())};
+    reports_.push_back({candidate, ProbeOutcome::NoController, {}});
+    ProbeReport& report = reports_.back();
+    auto give = [&report](ProbeOutcome outcome, std::string reason = {}) {
+        report.outcome = outcome;
+        report.reason = std::move(reason);
+        return std::nullopt;
+    };
 
     TCommPortDriver port;
     port.channelDevice = [device = candidate.device](TComPortNumber) { return device; };
@@ -162,6 +208,16 @@ std::optional<FoundController> ControllerFinder::Probe(const FindCandidate& cand
         return port.Send(wire.data(), static_cast<int>(wire.size())) ==
                static_cast<int>(wire.size());
     };
+    // Sends `command` and collects the answer: what came within its window, and whatever
+    // followed the first byte for a few character times more. A controller answers one byte.
+    auto ask = [&](const std::string& command, double window, int rate) {
+        received.clear();
+        if (!send(command))
+            return false;
+        if (waitFor(window, [&] { return !received.empty(); }))
+            waitFor(SettleSeconds(rate), [] { return false; });
+        return true;
+    };
 
     for (std::size_t i = 0; i < rates.size(); ++i) {
         const int rate = rates[i];
@@ -169,36 +225,41 @@ std::optional<FoundController> ControllerFinder::Probe(const FindCandidate& cand
             !progress({candidate.device, rate, firstStep + static_cast<int>(i) + 1, steps}))
             cancelled_ = true;
         if (cancelled_)
-            return std::nullopt;
+            return give(ProbeOutcome::Cancelled);
         const auto speed = SpeedOf(rate);
         if (!speed)
             continue;
         port.SetComPortSpeed(*speed); // purges both queues while open
         if (!port.IsOpen() && !port.Open())
-            return std::nullopt; // missing, busy or refused: nothing to find there
-        received.clear();
+            return give(ProbeOutcome::NotOpened, port.LastOpenFailure());
 
         int n = drawCheckNumber ? drawCheckNumber() : 1;
         if (n < 1 || n > 127)
             n = 1;
         const char expected = static_cast<char>(SineCheckTable[static_cast<std::size_t>(n)]);
         const std::string check = "^" + std::to_string(n);
-        if (!send(check))
-            return std::nullopt; // the device refuses to be written: no controller behind it
-        const bool answered = waitFor(ReplyWindowSeconds(rate, check.size() + 1),
-                                      [&] { return received.find(expected) != std::string::npos; });
-        if (!answered)
-            continue;
+        if (!ask(check, ReplyWindowSeconds(rate, check.size() + 1), rate))
+            return give(ProbeOutcome::NoController); // refuses to be written: no controller
+        if (cancelled_)
+            return give(ProbeOutcome::Cancelled);
+        if (received.size() > 1)
+            return give(ProbeOutcome::Noise);
+        if (received.size() != 1 || received.front() != expected)
+            continue; // nothing, or one wrong byte: not at this rate
 
-        FoundController found{candidate.device, candidate.channelIndex, rate, std::nullopt};
+        // The link check passed at this rate; a controller names its model with one letter.
+        if (!ask("U20", ReplyWindowSeconds(rate, 4) + 0.5, rate))
+            return give(ProbeOutcome::NoController);
+        if (cancelled_)
+            return give(ProbeOutcome::Cancelled);
+        if (received.size() > 1)
+            return give(ProbeOutcome::Noise);
+        if (received.size() != 1 || !ModelByAnswer(static_cast<std::uint8_t>(received.front())))
+            return give(ProbeOutcome::NoController);
+        report.outcome = ProbeOutcome::Found;
         lastFoundRate = rate;
-        // Whatever came with the link check answer is not the model's letter.
-        waitFor(0.02, [] { return false; });
-        received.clear();
-        if (send("U20") &&
-            waitFor(ReplyWindowSeconds(rate, 4) + 0.5, [&] { return !received.empty(); }))
-            found.modelAnswer = static_cast<std::uint8_t>(received.front());
-        return found;
+        return FoundController{candidate.device, candidate.channelIndex, rate,
+                               static_cast<std::uint8_t>(received.front())};
     }
     return std::nullopt;
 }

@@ -6,6 +6,11 @@
 // the right byte it asks U20 for the model and moves on to the next device. Nothing else is
 // sent: no reset, no motion.
 //
+// Only a controller counts: the answer to the link check must be exactly the one expected
+// byte, with nothing before or after it, and U20 must answer one model letter. A device that
+// sends more than was asked for (a modem's chatter, a line that floods) "answers with noise"
+// and is given up at once; no rate is remembered from it.
+//
 // Waits service events, so a window stays live; the progress callback can cancel the search.
 
 #include "link/channel_devices.h"
@@ -39,6 +44,24 @@ struct FoundController {
     std::string Summary() const;
 };
 
+// What the search made of one device.
+enum class ProbeOutcome {
+    Found,
+    NoController, // opened, but no controller answered at any rate
+    Noise,        // sends bytes nobody asked for
+    NotOpened,    // missing, busy, refused or not a serial line
+    Cancelled,
+};
+
+struct ProbeReport {
+    FindCandidate candidate;
+    ProbeOutcome outcome = ProbeOutcome::NoController;
+    std::string reason; // why it did not open (NotOpened)
+};
+
+// "answers with noise" and the like: what a report's outcome says to the operator.
+std::string ProbeOutcomeText(ProbeOutcome outcome);
+
 struct FindProgress {
     std::string device;
     int rate = 0;
@@ -54,6 +77,12 @@ std::vector<int> FindRateOrder(std::optional<int> lastFound);
 // time the characters and the one-byte answer take on the wire, and a margin for the
 // controller.
 double ReplyWindowSeconds(int rate, std::size_t commandLength);
+// How long after the first byte of an answer further bytes are looked for at `rate`.
+double SettleSeconds(int rate);
+
+// The same text for every name of one device (its /dev name, a by-id link, a second node),
+// and different texts for different devices.
+std::string DeviceIdentity(const std::string& path);
 
 // What to probe: the channels' devices, `firstChannel` first, then the usable ports of the
 // list that are not a channel's device already (by the device they lead to), then `extra`.
@@ -82,12 +111,15 @@ public:
     std::function<int()> drawCheckNumber;
     // Tried first; set to the rate of each controller found.
     std::optional<int> lastFoundRate;
+    // One report per device probed by the last Find or ProbeDevice, in the order probed.
+    const std::vector<ProbeReport>& Reports() const { return reports_; }
 
 private:
     std::optional<FoundController> Probe(const FindCandidate& candidate, int& step, int steps);
 
     const MonotonicClock& clock_;
     bool cancelled_ = false;
+    std::vector<ProbeReport> reports_;
 };
 
 } // namespace orvant
