@@ -4,8 +4,10 @@
 //
 //   CHANNEL<TAB>DEVICE<TAB>RATE Bd<TAB>MODEL
 //
-// CHANNEL is the channel whose device it is (COMn) or "-", MODEL the model's name or
-// "unknown". Exit status: 0 at least one found, 1 none, 2 usage error.
+// CHANNEL is the channel whose device it is (COMn) or "-", MODEL the model's name. A device
+// that sends bytes nobody asked for gets a row of its own, "-" for the rate and "answers with
+// noise" for the model. Every --port that was not searched is named on standard error with
+// the reason, one line each. Exit status: 0 at least one found, 1 none, 2 usage error.
 
 #include "cli_application.h"
 #include "cli_command.h"
@@ -17,6 +19,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -57,6 +60,11 @@ int RunFind(int argc, char** argv) {
     const auto candidates = FindCandidates(
         channels.ResolveAll(), scanPorts ? list.Ports() : std::vector<SerialPortEntry>{}, 0, extra);
 
+    if (const std::string problem = store.ReadProblem(); !problem.empty())
+        std::fprintf(stderr,
+                     "orvant-cli find: %s; the devices chosen in Serial Setup are not "
+                     "used\n",
+                     problem.c_str());
     SteadyClock clock;
     ControllerFinder finder(clock);
     finder.lastFoundRate = store.LastFoundRate();
@@ -70,14 +78,43 @@ int RunFind(int argc, char** argv) {
     const auto found = finder.Find(candidates, false);
     if (terminal)
         std::fputs("\r\033[K", stderr);
-    for (const FoundController& controller : found) {
-        const std::string channel = controller.channelIndex >= 0
-                                        ? "COM" + std::to_string(controller.channelIndex + 1)
-                                        : std::string("-");
-        std::printf("%s\t%s\t%d Bd\t%s\n", channel.c_str(), controller.device.c_str(),
-                    controller.rate, controller.ModelName().c_str());
+    auto channelText = [](int index) {
+        return index >= 0 ? "COM" + std::to_string(index + 1) : std::string("-");
+    };
+    std::size_t next = 0;
+    for (const ProbeReport& report : finder.Reports()) {
+        if (report.outcome == ProbeOutcome::Found && next < found.size()) {
+            const FoundController& controller = found[next++];
+            std::printf("%s\t%s\t%d Bd\t%s\n", channelText(controller.channelIndex).c_str(),
+                        controller.device.c_str(), controller.rate, controller.ModelName().c_str());
+        } else if (report.outcome == ProbeOutcome::Noise) {
+            std::printf("%s\t%s\t-\t%s\n", channelText(report.candidate.channelIndex).c_str(),
+                        report.candidate.device.c_str(), ProbeOutcomeText(report.outcome).c_str());
+        }
     }
     std::fflush(stdout);
+    // Every --port that was not searched, and why.
+    for (const std::string& device : extra) {
+        const auto probed =
+            std::find_if(finder.Reports().begin(), finder.Reports().end(),
+                         [&device](const ProbeReport& r) { return r.candidate.device == device; });
+        std::string why;
+        if (probed == finder.Reports().end()) {
+            const auto same = std::find_if(
+                candidates.begin(), candidates.end(), [&device](const FindCandidate& c) {
+                    return DeviceIdentity(c.device) == DeviceIdentity(device);
+                });
+            if (same == candidates.end() || same->device == device)
+                continue;
+            why = "the same device as " + same->device + ", searched once";
+        } else if (probed->outcome == ProbeOutcome::NotOpened) {
+            why = probed->reason;
+        } else {
+            continue;
+        }
+        std::fprintf(stderr, "orvant-cli find: skipped --port %s: %s\n", device.c_str(),
+                     why.c_str());
+    }
     if (!found.empty()) {
         std::string error;
         if (!store.SetLastFoundRate(found.back().rate, &error))
@@ -95,7 +132,10 @@ constexpr std::string_view kDetails =
     "Prints one line per device where a controller answered:\n"
     "  CHANNEL<TAB>DEVICE<TAB>RATE Bd<TAB>MODEL\n"
     "CHANNEL is COMn when the device is that channel's device, else \"-\"; MODEL is the\n"
-    "model's name (K2207B) or unknown.\n"
+    "model's name (K2207B). Only a controller counts: the link check must be answered with\n"
+    "exactly the right byte and U20 with a model letter. A device that sends bytes nobody\n"
+    "asked for gets the line CHANNEL<TAB>DEVICE<TAB>-<TAB>answers with noise.\n"
+    "Every --port that could not be searched is named on standard error with the reason.\n"
     "With --listed-only, only the channels' devices and the --port devices are searched: no\n"
     "other port of the machine is opened.\n"
     "Exit status: 0 at least one controller found, 1 none, 2 usage error.";

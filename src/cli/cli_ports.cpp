@@ -10,6 +10,7 @@
 #include "cli_application.h"
 #include "cli_command.h"
 
+#include "cli/ports_listing.h"
 #include "link/channel_devices.h"
 #include "link/serial_port_list.h"
 
@@ -22,14 +23,6 @@ namespace {
 
 constexpr std::string_view kUsage = "ports";
 
-std::string Field(const std::string& text) {
-    std::string out = text.empty() ? "-" : text;
-    for (char& c : out)
-        if (c == '\t' || c == '\n' || c == '\r')
-            c = ' ';
-    return out;
-}
-
 int RunPorts(int argc, char** argv) {
     if (argc > 1) {
         std::fprintf(stderr, "orvant-cli ports: unknown argument '%s'\nusage: orvant-cli %.*s\n",
@@ -41,20 +34,13 @@ int RunPorts(int argc, char** argv) {
     SystemSerialPortList list;
     ChannelDeviceStore store;
     ChannelDevices channels(store, list, ProcessEnvironment);
-    for (const SerialPortEntry& port : list.Ports()) {
-        std::string status = PortStatusText(port.usability.status);
-        if (port.usability.status != PortStatus::Usable && !port.usability.reason.empty())
-            status += ": " + port.usability.reason;
-        std::printf("%s\t%s\t%s\t%s\t%s\n", Field(port.device).c_str(),
-                    Field(port.description).c_str(), Field(port.serialNumber).c_str(),
-                    VidPidText(port).c_str(), Field(status).c_str());
-    }
-    const auto resolved = channels.ResolveAll();
-    for (int i = 0; i < kChannelCount; ++i) {
-        const ChannelDevice& channel = resolved[static_cast<std::size_t>(i)];
-        std::printf("COM%d\t%s\t%s\n", i + 1, Field(channel.device).c_str(),
-                    DeviceSourceText(channel.source).c_str());
-    }
+    if (const std::string problem = store.ReadProblem(); !problem.empty())
+        std::fprintf(stderr,
+                     "orvant-cli ports: %s; the devices chosen in Serial Setup are not "
+                     "used\n",
+                     problem.c_str());
+    const std::string listing = PortsListing(list.Ports(), channels.ResolveAll());
+    std::fwrite(listing.data(), 1, listing.size(), stdout);
     std::fflush(stdout);
     return 0;
 }

@@ -2,6 +2,11 @@
 
 #include "cli_command.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -143,18 +148,46 @@ int RunCommandLine(int argc, char** argv) {
     return 2;
 }
 
+// Why writes to `fd` fail, found out after the fact (the error of an earlier buffered write is
+// gone by now): a write of nothing tells a closed or wrong descriptor, a full file system shows
+// no free blocks.
+std::string WriteProblemOf(int fd) {
+    if (::write(fd, "", 0) < 0)
+        return std::strerror(errno);
+    struct statvfs fs {};
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)) &&
+        ::fstatvfs(fd, &fs) == 0 && fs.f_bavail == 0)
+        return std::strerror(ENOSPC);
+    return std::strerror(EIO);
+}
+
 // Runs the command line, then makes sure that what went to standard output got there: a
 // result lost on a full disk or a closed pipe is a failure with its reason, never status 0.
 int Main(int argc, char** argv) {
+    // Started with standard output closed: its descriptor is held by a read-only /dev/null,
+    // so that no file this program opens takes its number and gets the output written into
+    // it; every write then fails, and the reason is told below.
+    const bool outputClosed = ::fcntl(STDOUT_FILENO, F_GETFD) == -1 && errno == EBADF;
+    if (outputClosed) {
+        const int held = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (held >= 0 && held != STDOUT_FILENO) {
+            ::dup2(held, STDOUT_FILENO);
+            ::close(held);
+        }
+    }
     const int status = RunCommandLine(argc, argv);
     errno = 0;
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        const int error = errno != 0 ? errno : EIO;
-        std::fprintf(stderr, "orvant-cli%s%s: cannot write the result: %s\n", argc > 1 ? " " : "",
-                     argc > 1 ? argv[1] : "", std::strerror(error));
-        return 2;
-    }
-    return status;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int flushError = errno;
+    if (flushed && !std::ferror(stdout))
+        return status;
+    const std::string reason = outputClosed ? std::string("standard output is closed")
+                               : !flushed && flushError != 0 ? std::strerror(flushError)
+                                                             : WriteProblemOf(STDOUT_FILENO);
+    std::fprintf(stderr, "orvant-cli%s%s: cannot write the result: %s\n", argc > 1 ? " " : "",
+                 argc > 1 ? argv[1] : "", reason.c_str());
+    return 2;
 }
 
 } // namespace

@@ -69,7 +69,10 @@ public:
         runFinder;
     // Applies a search's result: the channel (or the device for the selected channel), the
     // baud item and the Fast flag, and the result text. Nothing found changes nothing.
-    void ApplyFound(const std::vector<FoundController>& found);
+    // `reports`: what the search made of each device; a device that answers with noise is
+    // named when nothing was found.
+    void ApplyFound(const std::vector<FoundController>& found,
+                    const std::vector<ProbeReport>& reports = {});
 
     std::array<QLabel*, kChannelCount> ChannelDeviceLabels;
     QComboBox* DeviceCombo;

@@ -6,6 +6,7 @@
 #include "widgets/radio_group.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -15,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvant {
 
@@ -63,6 +66,7 @@ QLayout* TSetSerialDlg::BuildDeviceControls() {
     DeviceCombo->setInsertPolicy(QComboBox::NoInsert);
     DeviceCombo->setMinimumContentsLength(32);
     DeviceCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    DeviceCombo->view()->setTextElideMode(Qt::ElideLeft);
     connect(DeviceCombo, &QComboBox::currentTextChanged, this, [this] {
         if (deviceFieldChannel_ >= 0)
             ShowChannelDevices();
@@ -112,13 +116,17 @@ ChannelDevice TSetSerialDlg::ResolvedDevice(int channelIndex) const {
 void TSetSerialDlg::ShowChannelDevices() {
     for (int i = 0; i < kChannelCount; ++i) {
         const ChannelDevice d = ResolvedDevice(i);
-        QString text = Q(d.name);
+        QString suffix;
         if (d.source == DeviceSource::Environment)
-            text += " (" + Q(d.variable) + ")";
+            suffix += " (" + Q(d.variable) + ")";
         if (d.absent)
-            text += " (absent)";
+            suffix += " (absent)";
         QLabel* label = ChannelDeviceLabels[static_cast<std::size_t>(i)];
-        label->setText(label->fontMetrics().elidedText(text, Qt::ElideMiddle, kDeviceLabelWidth));
+        // A long path loses its start, never its end: the end names the device itself.
+        const QFontMetrics metrics = label->fontMetrics();
+        const int room =
+            std::max(kDeviceLabelWidth / 3, kDeviceLabelWidth - metrics.horizontalAdvance(suffix));
+        label->setText(metrics.elidedText(Q(d.name), Qt::ElideLeft, room) + suffix);
         label->setToolTip(Q(d.device));
     }
 }
@@ -152,8 +160,10 @@ void TSetSerialDlg::LoadDeviceField() {
     DeviceCombo->clear();
     DeviceCombo->addItem(
         Q(ResolveChannel(channel, nullptr, std::nullopt, {}).device) + "  (default)", QString());
-    for (const auto& port : ports_)
+    for (const auto& port : ports_) {
         DeviceCombo->addItem(PortItemText(port), Q(port.device));
+        DeviceCombo->setItemData(DeviceCombo->count() - 1, Q(port.device), Qt::ToolTipRole);
+    }
     if (!environment_[i].empty()) {
         DeviceCombo->setEditText(Q(environment_[i]) + "  (" + Q(ChannelVariable(channel)) + ")");
         DeviceCombo->setEnabled(false);
@@ -213,12 +223,18 @@ void TSetSerialDlg::FindClick() {
         FindResultLabel->setText("Search stopped; nothing changed.");
         return;
     }
-    ApplyFound(found);
+    ApplyFound(found, finder.Reports());
 }
 
-void TSetSerialDlg::ApplyFound(const std::vector<FoundController>& found) {
+void TSetSerialDlg::ApplyFound(const std::vector<FoundController>& found,
+                               const std::vector<ProbeReport>& reports) {
     if (found.empty()) {
-        FindResultLabel->setText("No controller found; nothing changed.");
+        QString text = "No controller found; nothing changed.";
+        for (const ProbeReport& report : reports)
+            if (report.outcome == ProbeOutcome::Noise)
+                text += "\n" + Q(report.candidate.device) + " " +
+                        Q(ProbeOutcomeText(report.outcome)) + ".";
+        FindResultLabel->setText(text);
         return;
     }
     const FoundController& controller = found.front();

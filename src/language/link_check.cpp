@@ -1,5 +1,6 @@
 #include "language/link_check.h"
 
+#include "language/controller_models.h"
 #include "language/sine_check_table.h"
 
 #include <chrono>
@@ -34,6 +35,17 @@ std::string LinkCheckCommand(int checkNumber) {
 
 std::uint8_t ExpectedCheckByte(int checkNumber) {
     return SineCheckTable[static_cast<std::size_t>(CheckNumberOfDraw(checkNumber))];
+}
+
+SearchVerdict JudgeSearchAnswer(const std::vector<std::uint8_t>& answer,
+                                std::optional<std::uint8_t> expected) {
+    if (answer.size() > 1)
+        return SearchVerdict::Noise;
+    if (answer.size() != 1)
+        return SearchVerdict::NotHere;
+    const bool right =
+        expected ? answer.front() == *expected : ModelByAnswer(answer.front()).has_value();
+    return right ? SearchVerdict::Passed : SearchVerdict::NotHere;
 }
 
 } // namespace orvant

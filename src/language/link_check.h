@@ -5,8 +5,10 @@
 // exchange on the wire is the controller link's; the model from the reply is ModelByAnswer.
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace orvant {
 
@@ -40,5 +42,16 @@ enum class LinkCheckResult {
     WrongAnswer, // bytes came, none of them the expected one
     Cancelled,   // the running command was asked to end during the wait
 };
+
+// What a search makes of the answer to one of its requests. It believes only a controller:
+// exactly one byte, and that byte the one `expected` (for the link check) or a model letter
+// (for U20, `expected` none). More than one byte is noise, whatever they are.
+enum class SearchVerdict {
+    NotHere, // nothing, or one byte that is not the right one
+    Passed,
+    Noise,
+};
+SearchVerdict JudgeSearchAnswer(const std::vector<std::uint8_t>& answer,
+                                std::optional<std::uint8_t> expected);
 
 } // namespace orvant

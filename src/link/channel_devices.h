@@ -69,7 +69,13 @@ ChannelDevice ResolveChannel(int channelIndex, const EnvironmentLookup& environm
                              const std::vector<SerialPortEntry>& ports);
 
 // The per-user settings file: the chosen device of each channel and the rate at which a
-// controller answered last.
+// controller answered last. An INI file ("[COM1]", "device=/dev/ttyUSB0", ...), read through
+// the bounded regular-file reader: a FIFO, a directory, a device or a file over
+// kMaxSettingsFileBytes is refused at once with its reason, never opened to wait. A file that
+// could not be read and understood whole is never written over: a choice made meanwhile is
+// kept for the life of this store only, and the setter says why it could not be kept.
+inline constexpr std::uint64_t kMaxSettingsFileBytes = 1024 * 1024;
+
 class ChannelDeviceStore {
 public:
     // The file in the platform's per-user configuration folder.
@@ -81,16 +87,48 @@ public:
 
     std::optional<ChosenDevice> Chosen(int channelIndex) const;
     // Stores (or, with nullopt, forgets) a channel's device; false with `error` set when the
-    // file could not be written.
+    // file could not be read whole or written (the choice then holds for this store's life).
     bool SetChosen(int channelIndex, const std::optional<ChosenDevice>& device,
                    std::string* error = nullptr);
     std::optional<int> LastFoundRate() const;
     bool SetLastFoundRate(int rate, std::string* error = nullptr);
+    // Why the file could not be read at the last look, for example "cannot read
+    // /home/u/.config/orvant/serial-ports.conf: it is a FIFO, not a regular file"; empty
+    // when it was read (or does not exist).
+    std::string ReadProblem() const;
+
+    // The file's sections, in order, each with its keys and their values as written.
+    struct Section {
+        std::string name;
+        std::vector<std::pair<std::string, std::string>> values; // key, value text as written
+    };
 
 private:
-    bool Sync(std::string* error) const;
+    // Reads and parses the file now; false with `problem` set when that failed.
+    bool Load(std::vector<Section>& sections, std::string& problem) const;
+    // Changes `section` (nullopt removes it) and writes the file, or keeps the change in
+    // memory and says why.
+    bool Change(const std::string& section,
+                const std::optional<std::vector<std::pair<std::string, std::string>>>& values,
+                std::string* error);
+    std::optional<std::string> Value(const std::string& section, const std::string& key) const;
+
     QString filePath_;
+    // Changes the file did not take, newest last; they override what the file says.
+    std::vector<
+        std::pair<std::string, std::optional<std::vector<std::pair<std::string, std::string>>>>>
+        pending_;
+    mutable std::string readProblem_;
 };
+
+// Parses the text of an INI file as the settings file holds it; nullopt when a line is not
+// understood (`problem` then names it).
+std::optional<std::vector<ChannelDeviceStore::Section>> ParseSettingsText(const std::string& text,
+                                                                          std::string* problem);
+// The value of a key as written in the file ("/dev/ttyUSB0", or quoted with escapes) as text.
+std::string DecodeSettingsValue(const std::string& written);
+// A text as a value the file can hold and read back unchanged.
+std::string EncodeSettingsValue(const std::string& text);
 
 // The four channels as the workbench and orvant-cli see them.
 class ChannelDevices final : public ChannelDeviceSource {

@@ -115,8 +115,14 @@ bool TCommPortDriver::Open() {
         lastOpenFailure_ = "In use by another program: " + path;
         return false;
     }
+    // What the device was set to before, so that Close can put it back: a terminal, or a
+    // line another program set up, is left as it was found.
+    auto found = std::make_unique<termios>();
+    if (::tcgetattr(fd, found.get()) != 0)
+        found.reset();
     ::ioctl(fd, TIOCEXCL);
     fd_ = fd;
+    found_ = std::move(found);
     ApplyLineSettings();
     // Reads return at once with what is there (non-blocking descriptor) and run as soon as
     // the device is readable; writes return once the bytes are queued, and Send bounds the
@@ -132,10 +138,44 @@ void TCommPortDriver::Close() {
         return;
     pollTimer_.stop();
     readable_.reset(); // before the descriptor goes: a notifier must not outlive it
+    // Queued output goes out at the rate it was written for, before the old settings return;
+    // not at all from a vanished device.
+    if (!deviceLost_)
+        DrainOutput();
     deviceLost_ = false;
+    // Every step is tried even when one before it failed (a hung-up line refuses most):
+    // the settings, the exclusive mode and the lock must not outlive this port.
+    if (found_)
+        ::tcsetattr(fd_, TCSANOW, found_.get());
+    found_.reset();
+    ::ioctl(fd_, TIOCNXCL);
     ::flock(fd_, LOCK_UN);
     ::close(fd_);
     fd_ = -1;
+}
+
+void TCommPortDriver::DrainOutput() {
+    // Gives up once the queue stops shrinking for a while (a stopped flow), and after a
+    // bound in any case; never waits as tcdrain() would on a line that does not move.
+    constexpr double kStall = 0.3;
+    constexpr double kBound = 2.0;
+    // The steady clock: a test's clock that stands still must not hold a close.
+    const double start = kSteadyClock.now();
+    double progress = start;
+    int last = -1;
+    for (;;) {
+        int queued = 0;
+        if (::ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued <= 0)
+            return;
+        const double now = kSteadyClock.now();
+        if (last < 0 || queued < last) {
+            last = queued;
+            progress = now;
+        }
+        if (now - start >= kBound || now - progress >= kStall)
+            return;
+        ::poll(nullptr, 0, 5);
+    }
 }
 
 LineControl TCommPortDriver::BuildLineControl() const {

@@ -5,6 +5,10 @@
 // each received block to OnReceiveData, and writes blocks with a bounded wait for room in the
 // output queue. It knows nothing about the controller.
 //
+// The port leaves a device as it found it: Open keeps the device's own terminal settings, and
+// Close puts them back, lets other programs open it again (its exclusive mode is cleared)
+// and releases the lock, whatever state the device is in by then.
+//
 // A device that vanishes under the open port (a hung-up line, an unplugged adapter) stays
 // readable for ever with nothing to read; the port then stops listening to its readiness and
 // looks at it every ComPortPollingDelay ms instead, until bytes come again or it is closed.
@@ -22,6 +26,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+struct termios;
 
 namespace orvant {
 
@@ -116,6 +122,8 @@ public:
     // The reason text for a device that open() refused with the system error `error`; the
     // group hint for a refused permission comes from the device's own owner group.
     static std::string OpenFailureReason(const std::string& path, int error);
+    // Lets queued output leave (while the queue keeps shrinking), puts the device's own
+    // settings back, clears its exclusive mode and closes it.
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
     // Bytes written; 0 when closed; minus the bytes written so far when no progress was
@@ -180,6 +188,8 @@ signals:
     void deviceLost();
 
 private:
+    void DrainOutput();
+
     const ChannelDeviceSource& devices_;
     const MonotonicClock* clock_;
     int fd_ = -1;
@@ -199,6 +209,7 @@ private:
     quint16 outputTimeout_ = 2000;
     bool deviceLost_ = false;
     std::vector<char> receiveBlock_;
+    std::unique_ptr<termios> found_; // the device's settings when it was opened
     std::unique_ptr<QSocketNotifier> readable_;
     QTimer pollTimer_; // watches a vanished device only
 };

@@ -13,6 +13,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <memory>
@@ -27,6 +30,10 @@ constexpr double kControllerMargin = 0.2;
 constexpr double kBitsPerCharacter = 10.0;
 // How often the searching thread looks at its devices when nothing wakes it.
 constexpr int kServiceRoundMs = 20;
+// After the first byte of an answer, how long more bytes are looked for: a few characters
+// on the wire and a margin for the system's delivery.
+constexpr double kSettleCharacters = 3.0;
+constexpr double kSettleMargin = 0.03;
 
 std::optional<TComPortBaudRate> SpeedOf(int rate) {
     for (int i = br110; i <= br115200; ++i) {
@@ -59,6 +66,7 @@ struct DeviceSearch {
     std::optional<bool> goAhead; // the searching thread's answer
     bool done = false;
     std::optional<FoundController> found;
+    ProbeReport report; // written by the device's thread until it is done
 
     // Asks to try `rate`; true when the search goes on.
     bool Ask(int rate) {
@@ -108,8 +116,16 @@ struct DeviceSearch {
 };
 
 // The search of one device, in its own thread: its own port and controller link, the link
-// check at each rate in turn, and U20 where the right byte came.
+// check at each rate in turn, and U20 where exactly the right byte came. Notes in the
+// report what it made of the device.
 std::optional<FoundController> SearchDevice(DeviceSearch& search, const MonotonicClock& clock) {
+    ProbeReport& report = search.report;
+    report = {search.candidate, ProbeOutcome::NoController, {}};
+    auto give = [&report](ProbeOutcome outcome, std::string reason = {}) {
+        report.outcome = outcome;
+        report.reason = std::move(reason);
+        return std::nullopt;
+    };
     const OneDevice device(search.candidate.device);
     TCommPortDriver port(device);
     port.SetOutputTimeout(500);
@@ -124,7 +140,7 @@ std::optional<FoundController> SearchDevice(DeviceSearch& search, const Monotoni
     for (std::size_t i = 0; i < search.rates.size(); ++i) {
         const int rate = search.rates[i];
         if (!search.Ask(rate))
-            return std::nullopt;
+            return give(ProbeOutcome::Cancelled);
         const auto speed = SpeedOf(rate);
         if (!speed)
             continue;
@@ -132,27 +148,44 @@ std::optional<FoundController> SearchDevice(DeviceSearch& search, const Monotoni
         if (!port.IsOpen()) {
             const QSignalBlocker quiet(&port); // no beep for a search
             if (!port.Open())
-                return std::nullopt; // missing, busy or refused: nothing to find there
+                return give(ProbeOutcome::NotOpened, port.LastOpenFailure());
         }
         link.SetPortReady(true);
         const int n = search.checkNumbers[i];
-        const auto result =
-            link.CheckLink(n, ReplyWindowSeconds(rate, LinkCheckCommand(n).size() + 1));
-        if (result == LinkCheckResult::Cancelled)
-            return std::nullopt;
-        if (result != LinkCheckResult::Matched) {
-            // A device that refuses to be written or vanished has no controller behind it.
-            if (port.LastSendError() != 0 || port.DeviceLost())
-                return std::nullopt;
-            continue;
+        const std::string check = LinkCheckCommand(n);
+        const LinkExchange checked =
+            link.Exchange(check, ReplyWindowSeconds(rate, check.size() + 1), SettleSeconds(rate));
+        if (link.CancelRequested())
+            return give(ProbeOutcome::Cancelled);
+        if (!checked.written)
+            return give(ProbeOutcome::NoController); // refuses to be written: no controller
+        const SearchVerdict verdict = JudgeSearchAnswer(checked.answer, ExpectedCheckByte(n));
+        if (verdict == SearchVerdict::Noise)
+            return give(ProbeOutcome::Noise);
+        if (verdict == SearchVerdict::NotHere) {
+            if (port.DeviceLost())
+                return give(ProbeOutcome::NoController); // vanished: nothing behind it
+            continue; // nothing, or one wrong byte: not at this rate
         }
-        FoundController found{search.candidate.device, search.candidate.channelIndex, rate,
-                              std::nullopt};
-        // Whatever came with the link check answer is not the model's letter.
-        link.WaitSeconds(0.02, true);
-        link.ReceiveBuffer().Clear();
-        found.modelAnswer = link.QueryByte("U20", ReplyWindowSeconds(rate, 4) + 0.5);
-        return found;
+
+        // The link check passed at this rate; a controller names its model with one letter.
+        const LinkExchange model =
+            link.Exchange("U20", ReplyWindowSeconds(rate, 4) + 0.5, SettleSeconds(rate));
+        if (link.CancelRequested())
+            return give(ProbeOutcome::Cancelled);
+        if (!model.written)
+            return give(ProbeOutcome::NoController);
+        switch (JudgeSearchAnswer(model.answer, std::nullopt)) {
+        case SearchVerdict::Noise:
+            return give(ProbeOutcome::Noise);
+        case SearchVerdict::NotHere:
+            return give(ProbeOutcome::NoController);
+        case SearchVerdict::Passed:
+            break;
+        }
+        report.outcome = ProbeOutcome::Found;
+        return FoundController{search.candidate.device, search.candidate.channelIndex, rate,
+                               model.answer.front()};
     }
     return std::nullopt;
 }
@@ -189,6 +222,20 @@ double ReplyWindowSeconds(int rate, std::size_t commandLength) {
     return characters * kBitsPerCharacter / std::max(rate, 1) + kControllerMargin;
 }
 
+double SettleSeconds(int rate) {
+    return kSettleCharacters * kBitsPerCharacter / std::max(rate, 1) + kSettleMargin;
+}
+
+std::string DeviceIdentity(const std::string& path) {
+    // The device number of a device node: a by-id link, /dev/ttyUSB0 and a second node of
+    // the same device all lead to it. Else the path with its links resolved.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode))
+        return "device " + std::to_string(major(st.st_rdev)) + ":" +
+               std::to_string(minor(st.st_rdev));
+    return CanonicalDevicePath(path);
+}
+
 std::vector<FindCandidate> FindCandidates(const std::array<ChannelDevice, kChannelCount>& channels,
                                           const std::vector<SerialPortEntry>& ports,
                                           int firstChannel, const std::vector<std::string>& extra) {
@@ -197,10 +244,10 @@ std::vector<FindCandidate> FindCandidates(const std::array<ChannelDevice, kChann
     auto add = [&](const std::string& device, int channel) {
         if (device.empty())
             return;
-        const std::string canonical = CanonicalDevicePath(device);
-        if (std::find(seen.begin(), seen.end(), canonical) != seen.end())
+        const std::string key = DeviceIdentity(device);
+        if (std::find(seen.begin(), seen.end(), key) != seen.end())
             return;
-        seen.push_back(canonical);
+        seen.push_back(key);
         candidates.push_back({device, channel});
     };
     if (firstChannel >= 0 && firstChannel < kChannelCount)
@@ -217,9 +264,26 @@ std::vector<FindCandidate> FindCandidates(const std::array<ChannelDevice, kChann
 
 ControllerFinder::ControllerFinder(const MonotonicClock& clock) : clock_(clock) {}
 
+std::string ProbeOutcomeText(ProbeOutcome outcome) {
+    switch (outcome) {
+    case ProbeOutcome::Found:
+        return "found";
+    case ProbeOutcome::NoController:
+        return "no controller";
+    case ProbeOutcome::Noise:
+        return "answers with noise";
+    case ProbeOutcome::NotOpened:
+        return "not opened";
+    case ProbeOutcome::Cancelled:
+        break;
+    }
+    return "search stopped";
+}
+
 std::vector<FoundController> ControllerFinder::Find(const std::vector<FindCandidate>& candidates,
                                                     bool stopAtFirst) {
     cancelled_ = false;
+    reports_.clear();
     const std::vector<int> rates = FindRateOrder(lastFoundRate);
     const int steps = static_cast<int>(candidates.size() * kControllerRates.size());
     int step = 0;
@@ -283,6 +347,8 @@ std::vector<FoundController> ControllerFinder::Find(const std::vector<FindCandid
         search->thread->wait();
 
     std::vector<FoundController> found;
+    for (auto& search : searches)
+        reports_.push_back(search->report);
     for (auto& search : searches) {
         if (!search->found)
             continue;

@@ -7,6 +7,11 @@
 // it asks U20 for the model and the device is done. Nothing else is sent: no reset, no motion.
 // Giving up on many silent devices takes as long as giving up on one.
 //
+// Only a controller counts: the answer to the link check must be exactly the one expected
+// byte, with nothing before or after it, and U20 must answer one model letter. A device that
+// sends more than was asked for (a modem's chatter, a line that floods) "answers with noise"
+// and is given up at once; no rate is remembered from it.
+//
 // The calling thread services its events meanwhile, so a window stays live; the progress
 // callback, told before every attempt, can cancel the search, and so can Cancel.
 
@@ -42,6 +47,24 @@ struct FoundController {
     std::string Summary() const;
 };
 
+// What the search made of one device.
+enum class ProbeOutcome {
+    Found,
+    NoController, // opened, but no controller answered at any rate
+    Noise,        // sends bytes nobody asked for
+    NotOpened,    // missing, busy, refused or not a serial line
+    Cancelled,
+};
+
+struct ProbeReport {
+    FindCandidate candidate;
+    ProbeOutcome outcome = ProbeOutcome::NoController;
+    std::string reason; // why it did not open (NotOpened)
+};
+
+// "answers with noise" and the like: what a report's outcome says to the operator.
+std::string ProbeOutcomeText(ProbeOutcome outcome);
+
 struct FindProgress {
     std::string device;
     int rate = 0;
@@ -57,6 +80,12 @@ std::vector<int> FindRateOrder(std::optional<int> lastFound);
 // time the characters and the one-byte answer take on the wire, and a margin for the
 // controller.
 double ReplyWindowSeconds(int rate, std::size_t commandLength);
+// How long after the first byte of an answer further bytes are looked for at `rate`.
+double SettleSeconds(int rate);
+
+// The same text for every name of one device (its /dev name, a by-id link, a second node),
+// and different texts for different devices.
+std::string DeviceIdentity(const std::string& path);
 
 // What to probe: the channels' devices, `firstChannel` first, then the usable ports of the
 // list that are not a channel's device already (by the device they lead to), then `extra`.
@@ -89,11 +118,14 @@ public:
     // Tried first; after a search, the rate of the last controller found (in the order of
     // the candidates).
     std::optional<int> lastFoundRate;
+    // One report per device of the last Find or ProbeDevice, in the order of the candidates.
+    const std::vector<ProbeReport>& Reports() const { return reports_; }
 
 private:
     const MonotonicClock& clock_;
     CheckNumbers numbers_;
     bool cancelled_ = false;
+    std::vector<ProbeReport> reports_;
 };
 
 } // namespace orvant

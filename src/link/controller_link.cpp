@@ -143,6 +143,23 @@ std::optional<std::uint8_t> ControllerLink::QueryByte(const std::string& command
     return receiveBuffer_.GetByte();
 }
 
+LinkExchange ControllerLink::Exchange(const std::string& command, double window, double settle) {
+    LinkExchange exchange;
+    // Every byte counts, also beyond what the receive ring holds.
+    const QMetaObject::Connection collect = connect(
+        &port_, &TCommPortDriver::OnReceiveData, this,
+        [&exchange](TCommPortDriver*, const char* data, int size) {
+            exchange.answer.insert(exchange.answer.end(), data, data + size);
+        },
+        Qt::DirectConnection);
+    receiveBuffer_.Clear();
+    exchange.written = SendCommand(command).sent();
+    if (exchange.written && WaitForReply(window))
+        WaitSeconds(settle, true);
+    disconnect(collect);
+    return exchange;
+}
+
 QString ControllerLink::SendTraceLine(const std::string& text, const QString& timeOfDay) {
     const std::string part = text.substr(0, text.find('\r'));
     QString line = QString::fromLatin1(part.data(), static_cast<qsizetype>(part.size()));

@@ -17,10 +17,17 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orvant {
 
 class Session;
+
+// A request and every byte of its answer.
+struct LinkExchange {
+    bool written = false; // the device took the whole line
+    std::vector<std::uint8_t> answer;
+};
 
 inline constexpr int kMaxWireCommand = 255; // characters of one command on the wire
 
@@ -57,6 +64,10 @@ public:
     // (U20) and the mode register (U15). The ring is not cleared first: the caller clears it
     // where the exchange wants that. None when nothing came or the wait was cancelled.
     std::optional<std::uint8_t> QueryByte(const std::string& command, double seconds);
+    // A search's request: clears the receive ring, sends `command` and collects every byte
+    // that answers it: what came within `window`, and whatever followed the first byte for
+    // `settle` more. Nothing is waited for when the device did not take the line.
+    LinkExchange Exchange(const std::string& command, double window, double settle);
 
     // Asks the running command to end: every serviced wait ends at once, as a cancellation
     // (a reply wait as no reply, a send gap without sending), until ClearCancel. The main

@@ -61,7 +61,8 @@ void SerialSetup::KeepChosenDevices(const SerialChoices& choices) {
         if (!store.SetChosen(i, wanted, &error))
             op_.showBox(BoxKind::Warning, "The device of " + ChannelText(i) +
                                               " could not be kept for the next start:\r" +
-                                              QString::fromStdString(error));
+                                              QString::fromStdString(error) +
+                                              "\rIt is used until the program ends.");
     }
 }
 
@@ -88,8 +89,25 @@ std::vector<FoundController> SerialSetup::RunFinder(ControllerFinder& finder,
     auto found = finder.Find(candidates, stopAtFirst);
     if (wasOpen) {
         // Back as it was, without the beep of an operator's Open.
-        const QSignalBlocker quiet(&port_);
-        port_.Open();
+        bool reopened = false;
+        {
+            const QSignalBlocker quiet(&port_);
+            reopened = port_.Open();
+        }
+        if (!reopened) {
+            // The link is closed now: the status bar and every command must say so, not
+            // pretend that commands still go out.
+            link_.SetPortReady(false);
+            linkText_ = kNoInitLinkText;
+            emit panelText(1, linkText_);
+            ShowSettingsSummary();
+            op_.showBox(BoxKind::Warning,
+                        "After the search, the port of " +
+                            ChannelText(SanitizedChannelIndex(static_cast<int>(port_.ComPort()))) +
+                            " could not be opened again:\r" +
+                            QString::fromLocal8Bit(port_.LastOpenFailure()) +
+                            "\rThe link is closed; open it in the Serial Setup Dialog.");
+        }
     }
     std::string error;
     if (!found.empty() && !devices_.Store().SetLastFoundRate(found.back().rate, &error))

@@ -252,6 +252,13 @@ void K2207Simulator::HandleCommand(const std::string& text, std::int64_t micros,
         answer = AnswerFor(text);
     }
     logged_.notify_all();
+    int delay = 0;
+    {
+        std::lock_guard lock(mutex_);
+        delay = options_.answerDelayMs;
+    }
+    if (delay > 0 && !answer.empty())
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     Reply(answer);
     bool stop = false;
     {
@@ -411,6 +418,11 @@ bool K2207Simulator::WaitForLogSize(std::size_t count, double timeoutSeconds) co
     std::unique_lock lock(mutex_);
     return logged_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
                             [&] { return log_.size() >= count; });
+}
+
+void K2207Simulator::SetAnswerDelay(int milliseconds) {
+    std::lock_guard lock(mutex_);
+    options_.answerDelayMs = milliseconds;
 }
 
 void K2207Simulator::SetSilent(bool silent) {

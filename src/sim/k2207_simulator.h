@@ -33,6 +33,9 @@ struct SimOptions {
     // Like a UART at a fixed rate: hears only what is sent while the line is set to this
     // rate (bit/s) and nothing otherwise; 0 hears every rate.
     int baud = 0;
+    // Milliseconds between the end of a command and the first byte of its answer, like a
+    // controller busy with something else; 0 answers at once.
+    int answerDelayMs = 0;
 };
 
 struct SimLogEntry {
@@ -61,6 +64,7 @@ public:
     // Behaviour, changeable at any time from any thread.
     void SetSilent(bool silent);
     void SetBaud(int baud);
+    void SetAnswerDelay(int milliseconds);
     // The rate the program set on the line (bit/s; 0 when not known).
     int LineRate() const;
     void SetWrongLink(bool wrong);

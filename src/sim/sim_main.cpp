@@ -1,12 +1,13 @@
 // k2207-sim: a K2207 controller on a pseudo-terminal, for working without hardware.
 //   k2207-sim [--model BYTE] [--mode BYTE] [--baud RATE] [--link PATH] [--log FILE] [--silent]
-//             [--wrong-link]
+//             [--wrong-link] [--answer-delay MS]
 // Prints the slave path on the first line of its output and runs until interrupted.
 
 #include "sim/k2207_simulator.h"
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -17,7 +18,7 @@
 namespace {
 constexpr const char* kUsage =
     "usage: k2207-sim [--model BYTE] [--mode BYTE] [--baud RATE] [--link PATH] [--log FILE]\n"
-    "                 [--silent] [--wrong-link]\n"
+    "                 [--silent] [--wrong-link] [--answer-delay MS]\n"
     "       k2207-sim --help | --version\n";
 
 int Usage() {
@@ -40,6 +41,8 @@ int Help() {
                "  --log FILE     log every received line with a monotonic timestamp\n"
                "  --silent       answer nothing\n"
                "  --wrong-link   answer the link check wrongly\n"
+               "  --answer-delay MS\n"
+               "                 start every answer MS milliseconds (0 to 10000) late\n"
                "\n"
                "BYTE: decimal, 0x.. hexadecimal or one character.\n"
                "Point the workbench at it with ORVANT_COM1=PATH, or choose PATH as a channel's\n"
@@ -90,6 +93,16 @@ int main(int argc, char** argv) {
             options.silent = true;
         } else if (arg == "--wrong-link") {
             options.wrongLink = true;
+        } else if (arg == "--answer-delay") {
+            const char* text = value();
+            char* end = nullptr;
+            const long ms = text ? std::strtol(text, &end, 10) : -1;
+            if (!text || !*text || *end != '\0' || ms < 0 || ms > 10000) {
+                std::fprintf(stderr, "k2207-sim: --answer-delay needs milliseconds from 0 to "
+                                     "10000\n");
+                return Usage();
+            }
+            options.answerDelayMs = static_cast<int>(ms);
         } else {
             std::fprintf(stderr, "k2207-sim: unknown argument '%s'\n", arg.c_str());
             return Usage();

@@ -278,6 +278,22 @@ int ConfigureDevice(int fd, const LineSettings& settings) {
     return 0;
 }
 
+namespace {
+int DeviceQueuedOutput(int fd) {
+    int queued = 0;
+    return ::ioctl(fd, TIOCOUTQ, &queued) == 0 ? queued : -1;
+}
+
+int DevicePurge(int fd) {
+    return ::tcflush(fd, TCIOFLUSH) == 0 ? 0 : errno;
+}
+} // namespace
+
+CloseQueueCalls& CloseQueue() {
+    static CloseQueueCalls calls{DeviceQueuedOutput, DevicePurge};
+    return calls;
+}
+
 int CloseDevice(int fd) {
     ::ioctl(fd, TIOCNXCL); // a device held open elsewhere must not stay exclusive
     if (::close(fd) != 0 && errno != EINTR) {

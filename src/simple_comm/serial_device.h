@@ -40,6 +40,18 @@ int ConfigureDevice(int fd, const LineSettings& settings);
 // Gives up exclusivity and closes the descriptor. Returns 0 or an errno value.
 int CloseDevice(int fd);
 
+// The two device calls with which a close lets the output queue drain and then discards what
+// is left. Tests put in a device whose queue they control: a pseudo-terminal's output queue
+// always reads empty.
+struct CloseQueueCalls {
+    // Bytes waiting in the output queue; negative when the device cannot tell.
+    int (*queuedOutput)(int fd);
+    // Discards both queues; 0 or an errno value.
+    int (*purge)(int fd);
+};
+// The calls in use; the device's own by default.
+CloseQueueCalls& CloseQueue();
+
 // Raises the calling thread to the highest scheduling priority the system grants an ordinary
 // process; failing that, leaves it as it is.
 void RaiseCurrentThreadPriority();

@@ -75,8 +75,8 @@ void DrainOutput(int fd) {
     auto lastProgress = start;
     int last = -1;
     for (;;) {
-        int queued = 0;
-        if (::ioctl(fd, TIOCOUTQ, &queued) != 0 || queued <= 0) {
+        const int queued = CloseQueue().queuedOutput(fd);
+        if (queued <= 0) {
             return;
         }
         const auto now = Clock::now();
@@ -153,9 +153,7 @@ int32_t ClosePort(int32_t index) {
 
     DrainOutput(run->fd); // flush: the result does not matter
     int result = 0;
-    if (::tcflush(run->fd, TCIOFLUSH) != 0) {
-        result = errno;
-    }
+    result = CloseQueue().purge(run->fd);
     // Even when the purge failed, the reader is ended and the device closed, so that neither
     // the thread nor the device is lost and the slot can be used again.
     EndReader(*run);

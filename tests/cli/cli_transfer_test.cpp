@@ -2,6 +2,8 @@
 
 #include "sim/k2207_simulator.h"
 #include "support/cli_runner.h"
+#include "support/pty_pair.h"
+#include "support/run_program.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -65,6 +67,27 @@ TEST_F(CliTransferTest, SendExitsWithZeroWhenEveryLineWent) {
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(Downloaded(3), (std::vector<std::string>{"K", "V1000", "R"}));
     EXPECT_EQ(run.err, "Succesful connection\n");
+}
+
+// The progress line is rewritten in place on a terminal; a redirected standard error (a log
+// file, a pipe) gets the messages only, never the line's control characters.
+TEST_F(CliTransferTest, TheProgressLineGoesToATerminalOnly) {
+    const CliRun redirected = Cli({"send", "--no-reset", Fixture("short.tsf")});
+    EXPECT_EQ(redirected.exitCode, 0) << redirected.err.toStdString();
+    EXPECT_EQ(redirected.err, "Succesful connection\n");
+
+    PtyPair terminal;
+    terminal.OpenSlave();
+    ProgramOptions options;
+    options.env = {{"ORVANT_COM1", sim.SlavePath()}};
+    options.withoutChannels = true;
+    const ProgramResult onTerminal =
+        RunShell("'" ORVANT_CLI_PROGRAM "' send --no-reset '" + Fixture("short.tsf").toStdString() +
+                     "' 2>'" + terminal.slavePath() + "'",
+                 options);
+    EXPECT_EQ(onTerminal.status, 0);
+    const std::string shown = terminal.Receive(65536, std::chrono::milliseconds(500));
+    EXPECT_NE(shown.find("\r\033[K"), std::string::npos) << shown;
 }
 
 // A controller that takes no bytes (its flow stopped after the identification): the first

@@ -57,6 +57,51 @@ TEST(CliUsageTest, AnUnwritableResultIsStatusTwoWithTheReason) {
     std::remove(state.c_str());
 }
 
+// The reason names the real cause: standard output closed, or a full device also when the
+// output was so long that the write failed long before the end.
+TEST(CliUsageTest, AnUnwritableResultNamesTheRealCause) {
+    const std::string longScript = testing::TempDir() + "cli_usage_long.tsf";
+    {
+        std::FILE* f = std::fopen(longScript.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        for (int i = 0; i < 4000; ++i)
+            std::fputs("V1500\r\n", f);
+        std::fclose(f);
+    }
+    orvant::test::ProgramOptions noPorts;
+    noPorts.withoutChannels = true;
+    noPorts.env = {{"XDG_CONFIG_HOME", testing::TempDir()}};
+    for (int n = 1; n <= 4; ++n)
+        noPorts.env["ORVANT_COM" + std::to_string(n)] = "/nonexistent/orvant-com";
+    struct Case {
+        const char* name;
+        std::string command;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"standard output closed", "--version >&-", "standard output is closed"},
+        {"standard output closed, a command with the Qt core", "ports >&-",
+         "standard output is closed"},
+        {"standard output closed, long output", "check --table '" + longScript + "' >&-",
+         "standard output is closed"},
+        {"full device, long output", "check --table '" + longScript + "' >/dev/full",
+         "No space left on device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramResult r =
+            orvant::test::RunShell("'" ORVANT_CLI_PATH "' " + c.command, noPorts);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(Contains(r.err, "cannot write the result: " + c.reason)) << r.err;
+        EXPECT_FALSE(Contains(r.err, "Input/output error")) << r.err;
+    }
+    // Nothing to write: a closed standard output is no failure.
+    const ProgramResult quiet = orvant::test::RunShell(
+        "'" ORVANT_CLI_PATH "' find --listed-only --port '" + longScript + "' >&-", noPorts);
+    EXPECT_EQ(quiet.status, 1) << quiet.err;
+    std::remove(longScript.c_str());
+}
+
 TEST(CliUsageTest, VersionIsTheProjectVersion) {
     const ProgramResult r = RunWith(ORVANT_CLI_PATH, "--version");
     EXPECT_EQ(r.status, 0);

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -147,6 +148,32 @@ TEST(SetSerialDlgDevices, EachChannelShowsItsDevice) {
     EXPECT_EQ(LabelText(dlg, 2), "FT232R USB UART");
     EXPECT_EQ(LabelText(dlg, 3), "CH340 (absent)");
     EXPECT_EQ(dlg.ChannelDeviceLabels[2]->toolTip(), "/dev/ttyUSB1");
+}
+
+// A long path is shortened at its start, so that the device's own name stays in view; the
+// whole path is the row's tooltip.
+TEST(SetSerialDlgDevices, LongPathsKeepTheirEnd) {
+    const QString deep = "/dev/serial/by-path/" + QString(120, 'p') + "/usb-Prolific_PL2303-port7";
+    TSetSerialDlg dlg;
+    dlg.SetDevices({}, {"", deep.toStdString(), "", ""});
+    SerialChoices presets;
+    presets.chosenDevices[2] = ChosenDevice{deep.toStdString(), {}, {}, {}, {}, {}};
+    dlg.SetPresets(presets);
+    struct Case {
+        int channel;
+        QString suffix;
+    };
+    for (const Case& c : {Case{1, " (ORVANT_COM2)"}, Case{2, ""}}) {
+        SCOPED_TRACE(c.channel);
+        const QString text = LabelText(dlg, c.channel);
+        ASSERT_TRUE(text.startsWith(QChar(0x2026))) << text.toStdString();
+        ASSERT_TRUE(text.endsWith(c.suffix)) << text.toStdString();
+        const QString shown = text.mid(1, text.size() - 1 - c.suffix.size());
+        EXPECT_TRUE(deep.endsWith(shown)) << "not the end of the path: " << text.toStdString();
+        EXPECT_GE(shown.size(), 6) << text.toStdString();
+        EXPECT_EQ(dlg.ChannelDeviceLabels[static_cast<std::size_t>(c.channel)]->toolTip(), deep);
+    }
+    EXPECT_TRUE(LabelText(dlg, 2).endsWith("PL2303-port7"));
 }
 
 TEST(SetSerialDlgDevices, DeviceFieldFollowsTheSelectedChannel) {
@@ -458,6 +485,43 @@ TEST_F(SimLinkTest, DeviceChosenInTheDialogIsKeptAndOpened) {
     ASSERT_TRUE(bench->port.IsOpen());
     EXPECT_EQ(list.Ports()[0].usability.status, PortStatus::InUse);
     EXPECT_EQ(bench->setup.PortsForDialog()[0].usability.status, PortStatus::Usable);
+}
+
+// A settings file that could not be read whole is not written over: the operator is told,
+// and the device chosen in the dialog is the channel's device until the program ends.
+TEST_F(SimLinkTest, ADamagedSettingsFileKeepsTheChoiceForTheRunOnly) {
+    ScopedEnv noVariable("ORVANT_COM3");
+    const QString path = bench->store.FilePath();
+    const QByteArray damaged = "[COM3]\ndevice=/dev/ttyUSB0\nthis line is no setting\n";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    SerialPortEntry port;
+    port.device = sim.SlavePath();
+    bench->ports.entries = {port};
+    const ChannelDevices& devices = bench->setup.Devices();
+    bench->ui.ask = SettingsFromTheDialog(bench->op);
+    bench->op.dialogs.push_back([&](QDialog& d) {
+        auto& dlg = static_cast<TSetSerialDlg&>(d);
+        ScriptedOperator::setControls(d, {{"ChannelGroup", 2}, {"ResetCheck", false}});
+        dlg.DeviceCombo->setCurrentIndex(1);
+        return ScriptedOperator::pressButton(d, true);
+    });
+    bench->setup.SetSerialClick();
+    ASSERT_FALSE(bench->op.boxes().isEmpty());
+    EXPECT_EQ(bench->op.boxes().first(),
+              "Warning: The device of COM3 could not be kept for the next start:\rcannot read " +
+                  path +
+                  ": line 3 is damaged; it is left as it is\rIt is used until the program "
+                  "ends.");
+    EXPECT_EQ(bench->panels[1].last(), "Serial: COM3, 4800 Bd");
+    EXPECT_TRUE(bench->op.events.contains(kSuccess));
+    EXPECT_EQ(devices.Resolve(2).device, sim.SlavePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), damaged);
 }
 
 } // namespace

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <grp.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -166,6 +169,73 @@ TEST_F(PortOnPty, OpenIsExclusiveAndBeepsOnEveryCall) {
     EXPECT_EQ(second.LastOpenFailure(), "");
 }
 
+// Whether a terminal is in exclusive mode (a second open refused to all but the administrator).
+bool Exclusive(int fd) {
+    int on = 0;
+    return ::ioctl(fd, TIOCGEXCL, &on) == 0 && on != 0;
+}
+
+// A closed port leaves the device as it was found: the terminal settings another program
+// (or the user's shell) had, open to others again, and not locked.
+TEST(CommPortDriver, CloseLeavesTheDeviceAsItWasFound) {
+    struct Case {
+        const char* name;
+        bool vanish; // the far end goes away while the port is open
+    };
+    const Case cases[] = {{"device present", false}, {"device vanished", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawPty pty;
+        const int own = pty.OpenSlave();
+        // A cooked terminal, as a shell leaves it: line editing, signals, 38400 Bd.
+        termios cooked{};
+        ASSERT_EQ(::tcgetattr(own, &cooked), 0);
+        cooked.c_lflag |= ICANON | ISIG | ECHO;
+        cooked.c_iflag |= ICRNL | IXON;
+        cooked.c_oflag |= OPOST;
+        cooked.c_cc[VINTR] = 0x03;
+        cooked.c_cc[VERASE] = 0x7f;
+        ::cfsetispeed(&cooked, B38400);
+        ::cfsetospeed(&cooked, B38400);
+        ASSERT_EQ(::tcsetattr(own, TCSANOW, &cooked), 0);
+        ASSERT_EQ(::tcgetattr(own, &cooked), 0);
+
+        const ScopedChannel com6(6, pty.SlavePath());
+        TCommPortDriver port(kEnvironmentChannels);
+        port.SetComPort(pnCOM6);
+        port.SetComPortSpeed(br300);
+        ASSERT_TRUE(port.Open());
+        EXPECT_TRUE(Exclusive(own));
+        EXPECT_NE(::flock(own, LOCK_EX | LOCK_NB), 0);
+        if (c.vanish) {
+            pty.CloseMaster();
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (!port.DeviceLost() && std::chrono::steady_clock::now() < deadline)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            ASSERT_TRUE(port.DeviceLost());
+        }
+        port.Close();
+        EXPECT_EQ(::flock(own, LOCK_EX | LOCK_NB), 0) << "the lock outlived the port";
+        ::flock(own, LOCK_UN);
+        if (c.vanish)
+            continue; // a hung-up line has no settings left to look at
+        EXPECT_FALSE(Exclusive(own)) << "the device stayed exclusive";
+        termios after{};
+        ASSERT_EQ(::tcgetattr(own, &after), 0);
+        EXPECT_EQ(after.c_lflag, cooked.c_lflag);
+        EXPECT_EQ(after.c_iflag, cooked.c_iflag);
+        EXPECT_EQ(after.c_oflag, cooked.c_oflag);
+        EXPECT_EQ(after.c_cflag, cooked.c_cflag);
+        EXPECT_EQ(::cfgetospeed(&after), static_cast<speed_t>(B38400));
+        EXPECT_EQ(after.c_cc[VINTR], 0x03);
+        EXPECT_EQ(after.c_cc[VERASE], 0x7f);
+        // And a second program opens it, as an ordinary user too.
+        TCommPortDriver second(kEnvironmentChannels);
+        second.SetComPort(pnCOM6);
+        EXPECT_TRUE(second.Open()) << second.LastOpenFailure();
+    }
+}
+
 TEST(CommPortDriver, RefusedPermissionNamesTheGroupOfTheDevice) {
     char file[] = "/tmp/orvant-device-XXXXXX";
     const int fd = ::mkstemp(file);
@@ -311,6 +381,7 @@ TEST_F(PortOnPty, SendGivesUpWithMinusTheBytesWrittenWhenNothingDrains) {
     EXPECT_GT(-result, 0);
     EXPECT_LT(-result, static_cast<int>(big.size()));
     EXPECT_GE(took, 0.1); // gave up only after the output time-out without progress
+    EXPECT_LT(took, 0.1 + 0.5) << "the send outlived its output time-out";
 }
 
 } // namespace

@@ -8,11 +8,20 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <random>
 #include <regex>
 #include <set>
+#include <thread>
 
 namespace orvant {
 namespace {
@@ -30,6 +39,42 @@ std::unique_ptr<K2207Simulator> StartSim(int baud, std::uint8_t model = 'B', boo
     EXPECT_TRUE(sim->Start(&error)) << error;
     return sim;
 }
+
+// A device that answers every line it gets with `count` random bytes (a modem, another
+// instrument), from a thread of its own.
+class RandomAnswerer {
+public:
+    explicit RandomAnswerer(std::size_t count) {
+        thread_ = std::thread([this, count] {
+            std::mt19937 engine(12345);
+            std::uniform_int_distribution<int> byte(0, 255);
+            while (running_.load()) {
+                pollfd p{pty.master(), POLLIN, 0};
+                if (::poll(&p, 1, 10) <= 0)
+                    continue;
+                char chunk[256];
+                const ssize_t n = ::read(pty.master(), chunk, sizeof chunk);
+                for (ssize_t i = 0; i < n; ++i) {
+                    if (chunk[i] != '\r')
+                        continue;
+                    std::string answer;
+                    for (std::size_t k = 0; k < count; ++k)
+                        answer += static_cast<char>(byte(engine));
+                    pty.Send(answer);
+                }
+            }
+        });
+    }
+    ~RandomAnswerer() {
+        running_.store(false);
+        thread_.join();
+    }
+    test::PtyPair pty;
+
+private:
+    std::atomic<bool> running_{true};
+    std::thread thread_;
+};
 
 TEST(ControllerFinder, RateOrder) {
     struct Case {
@@ -60,7 +105,6 @@ TEST(ControllerFinder, FindsTheRateAndModel) {
         {"normal rate", 2400, 'B', "K2207B"},
         {"slowest rate", 300, 'h', "K2207E4-2x"},
         {"Fast Indexer rate", 9600, 'e', "K2207E1-2x"},
-        {"an answer not in the model table", 1200, 'Z', "unknown"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,6 +121,114 @@ TEST(ControllerFinder, FindsTheRateAndModel) {
         EXPECT_EQ(found->Summary(), std::string(c.modelName) + " on " + sim->SlavePath() + " at " +
                                         std::to_string(c.baud) + " Bd");
     }
+}
+
+// Only a controller is found: a device that sends what nobody asked for "answers with noise",
+// whatever bytes it sends, and leaves no rate behind.
+TEST(ControllerFinder, ADeviceThatSendsNoiseIsNotAController) {
+    std::string everyByte;
+    for (int b = 0; b < 256; ++b)
+        everyByte += static_cast<char>(b);
+    test::PtyPair flood;
+    flood.StartStream(everyByte);
+    RandomAnswerer random64(64);
+    RandomAnswerer random2(2);
+    auto talkative = StartSim(0);
+    talkative->SetBytesAfterLinkAnswer({'B', 'B'});
+    struct Case {
+        const char* name;
+        std::string device;
+        ProbeOutcome outcome;
+    };
+    const Case cases[] = {
+        {"floods every byte value", flood.slavePath(), ProbeOutcome::Noise},
+        {"answers 64 random bytes", random64.pty.slavePath(), ProbeOutcome::Noise},
+        {"answers 2 random bytes", random2.pty.slavePath(), ProbeOutcome::Noise},
+        {"sends more after the right byte", talkative->SlavePath(), ProbeOutcome::Noise},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            SteadyClock clock;
+            ControllerFinder finder(clock);
+            const auto found = finder.Find({{c.device, 0}}, false);
+            EXPECT_TRUE(found.empty());
+            EXPECT_FALSE(finder.lastFoundRate);
+            ASSERT_EQ(finder.Reports().size(), 1u);
+            EXPECT_EQ(finder.Reports()[0].outcome, c.outcome);
+            EXPECT_EQ(ProbeOutcomeText(finder.Reports()[0].outcome), "answers with noise");
+        }
+    }
+    flood.StopStream();
+}
+
+// The link check must pass and U20 name a model: an answer to U20 that is no model letter,
+// or none, is no controller of ours.
+TEST(ControllerFinder, AModelLetterIsNeededToBeFound) {
+    struct Case {
+        const char* name;
+        std::optional<std::uint8_t> model;
+    };
+    const Case cases[] = {{"a letter not in the model table", 'Z'}, {"no answer to U20", {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto sim = StartSim(2400);
+        sim->SetRegisterAnswer(20, c.model);
+        SteadyClock clock;
+        ControllerFinder finder(clock);
+        EXPECT_FALSE(finder.ProbeDevice({sim->SlavePath(), -1}));
+        EXPECT_FALSE(finder.lastFoundRate);
+        ASSERT_EQ(finder.Reports().size(), 1u);
+        EXPECT_EQ(finder.Reports()[0].outcome, ProbeOutcome::NoController);
+    }
+}
+
+// A controller that starts its answers 150 ms late is still within the wait at every rate.
+TEST(ControllerFinder, FindsAControllerThatAnswersLate) {
+    for (const int baud : {4800, 300}) {
+        SCOPED_TRACE(baud);
+        auto sim = StartSim(baud, 'E');
+        sim->SetAnswerDelay(150);
+        SteadyClock clock;
+        ControllerFinder finder(clock);
+        const auto found = finder.ProbeDevice({sim->SlavePath(), 0});
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->rate, baud);
+        EXPECT_EQ(found->ModelName(), "K2207E1");
+    }
+}
+
+// However many names lead to a device (its by-id link, its /dev name, a second node), it is
+// probed once, under the first of them.
+TEST(ControllerFinder, ADeviceIsProbedOnceWhateverItsNames) {
+    auto sim = StartSim(0);
+    QTemporaryDir dir;
+    const std::string link = dir.filePath("usb-FTDI_FT232R_USB_UART-if00-port0").toStdString();
+    ASSERT_EQ(::symlink(sim->SlavePath().c_str(), link.c_str()), 0);
+    std::vector<std::string> names = {link, sim->SlavePath()};
+    // A second device node of the same device, where the system lets us make one.
+    struct stat st {};
+    ASSERT_EQ(::stat(sim->SlavePath().c_str(), &st), 0);
+    const std::string node = dir.filePath("ttyUSB7").toStdString();
+    if (::mknod(node.c_str(), S_IFCHR | 0600, st.st_rdev) == 0)
+        names.push_back(node);
+    std::array<ChannelDevice, kChannelCount> channels;
+    for (int i = 0; i < kChannelCount; ++i)
+        channels[static_cast<std::size_t>(i)].device = dir.filePath("absent").toStdString();
+    SerialPortEntry listed;
+    listed.device = sim->SlavePath();
+    listed.byIdPath = link;
+    const auto candidates = FindCandidates(channels, {listed}, 0, names);
+    std::vector<std::string> devices;
+    for (const auto& c : candidates)
+        devices.push_back(c.device);
+    EXPECT_EQ(devices,
+              (std::vector<std::string>{dir.filePath("absent").toStdString(), sim->SlavePath()}));
+    SteadyClock clock;
+    ControllerFinder finder(clock);
+    EXPECT_EQ(finder.Find(candidates, false).size(), 1u);
+    ASSERT_TRUE(sim->WaitForLogSize(2, 1.0));
+    EXPECT_EQ(sim->Log().size(), 2u); // one link check and one U20: probed once
 }
 
 TEST(ControllerFinder, SendsOnlyTheLinkCheckAndU20) {

@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace orvant::test {
@@ -155,20 +159,42 @@ TEST(ControllerLinkSend, GapIsKeptStrictlyForEveryModelCode) {
     }
 }
 
+// A scripted clock that also notes, at every reading, whether the command's bytes were on
+// the wire already: the reading just before they appeared is the one the write went out at.
+class WireWatchingClock : public ScriptedClock {
+public:
+    double now() const override {
+        pollfd p{master, POLLIN, 0};
+        const bool onWire = master >= 0 && ::poll(&p, 1, 0) > 0;
+        const double t = ScriptedClock::now();
+        if (onWire && !writtenAt)
+            writtenAt = last;
+        last = t;
+        return t;
+    }
+    int master = -1;
+    mutable std::optional<double> writtenAt; // the last reading before the bytes appeared
+    mutable double last = 0;
+};
+
 // A reading exactly one gap after the last write does not release the next send; only a
-// reading past it does.
+// reading past it does, and the write goes out at that reading.
 TEST(ControllerLinkSend, AnElapsedTimeEqualToTheGapDoesNotReleaseTheSend) {
-    ScriptedClock clock;
+    WireWatchingClock clock;
     WireBench w(clock);
     w.bench.session.ModelCode() = 4; // 1.0 s
     clock.readings = {1000.0};
     w.bench.link.SendCommand("K");
     ASSERT_EQ(*w.bench.link.LastSendTime(), 1000.0);
-    clock.readings = {1001.0, 1001.0, 1001.0};
+    w.pty.Read(2);
+    clock.master = w.pty.master();
+    clock.readings = {1001.0, 1001.0, 1001.0, 1001.0, 1001.0};
     clock.after = 1001.5;
     w.bench.link.SendCommand("R");
-    EXPECT_EQ(*w.bench.link.LastSendTime(), 1001.5) << "released while the clock read the gap";
-    w.pty.Read(4);
+    ASSERT_TRUE(clock.writtenAt) << "the bytes never reached the wire";
+    EXPECT_EQ(*clock.writtenAt, 1001.5) << "written while the clock read the gap";
+    EXPECT_EQ(*w.bench.link.LastSendTime(), 1001.5);
+    w.pty.Read(2);
 }
 
 TEST(ControllerLinkSend, FirstSendIsNotDelayed) {
@@ -209,6 +235,38 @@ TEST_F(SimLinkTest, SendGapIsNeverShorterAtTheController) {
             EXPECT_GE(arrived + 1e-6, sentAt[static_cast<std::size_t>(i - 1)] + c.gap)
                 << "model code " << c.code << ", command " << entry.text;
         }
+    }
+}
+
+// A wait that services events sleeps in the event loop: one second of it costs the processor
+// far less than a second, whichever wait it is.
+TEST_F(SimLinkTest, AServicedWaitOfOneSecondCostsLittleProcessorTime) {
+    OpenLink();
+    sim.SetSilent(true);
+    auto cpuSeconds = [] {
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> wait;
+    };
+    const Case cases[] = {
+        {"reply wait without a reply", [this] { EXPECT_FALSE(bench->link.WaitForReply(1.0)); }},
+        {"serviced pause", [this] { bench->link.WaitSeconds(1.0, true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuBefore = cpuSeconds();
+        c.wait();
+        const double cpu = cpuSeconds() - cpuBefore;
+        const double took =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_GE(took, 1.0);
+        EXPECT_LT(cpu, 0.2) << "the wait kept the processor busy";
     }
 }
 

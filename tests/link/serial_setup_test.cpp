@@ -240,6 +240,49 @@ TEST(SerialSetup, PortThatCannotOpenLeavesTheLinkClosed) {
     EXPECT_EQ(bench.panels[2].last(), "X=?;  M=?;  Q=?;  S=?;  V=?;  A=?; R=?");
 }
 
+// The search closes the link's own port (it may probe that very device) and opens it again
+// afterwards; where that fails, the operator is told and the status bar says so.
+TEST_F(SimLinkTest, AfterASearchTheLinkIsBackOrReportedClosed) {
+    struct Case {
+        const char* name;
+        bool vanish; // the device of COM1 is gone when the search ends
+    };
+    const Case cases[] = {{"the search probed the link's own device", false},
+                          {"the device went away during the search", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenLink();
+        ASSERT_EQ(bench->panels[1].last(), "Serial: COM1, 4800 Bd");
+        std::optional<ScopedChannel> gone;
+        SteadyClock findClock;
+        ControllerFinder finder(findClock);
+        finder.progress = [&](const FindProgress&) {
+            if (c.vanish && !gone)
+                gone.emplace(1, "/nonexistent/orvant-com1");
+            return true;
+        };
+        const auto found = bench->setup.RunFinder(finder, {{sim.SlavePath(), 0}}, true);
+        EXPECT_EQ(found.size(), 1u);
+        if (!c.vanish) {
+            EXPECT_TRUE(bench->port.IsOpen());
+            EXPECT_TRUE(bench->link.PortReady());
+            EXPECT_EQ(bench->panels[1].last(), "Serial: COM1, 4800 Bd");
+            EXPECT_TRUE(bench->op.boxes().isEmpty()) << bench->op.boxes().join("\n").toStdString();
+            continue;
+        }
+        EXPECT_FALSE(bench->port.IsOpen());
+        EXPECT_FALSE(bench->link.PortReady());
+        EXPECT_EQ(bench->setup.LinkText(), "Serial: no init");
+        ASSERT_FALSE(bench->panels[2].isEmpty());
+        EXPECT_EQ(bench->panels[1].last(), "Serial: no init");
+        EXPECT_EQ(bench->panels[2].last(), "X=?;  M=?;  Q=?;  S=?;  V=?;  A=?; R=?");
+        EXPECT_EQ(bench->op.boxes(),
+                  QStringList({"Warning: After the search, the port of COM1 could not be opened "
+                               "again:\rNo such file or directory: /nonexistent/orvant-com1\rThe "
+                               "link is closed; open it in the Serial Setup Dialog."}));
+    }
+}
+
 TEST(SerialSetup, InitialTexts) {
     SteadyClock clock;
     Workbench bench(clock);

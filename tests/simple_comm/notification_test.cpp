@@ -64,11 +64,13 @@ TEST_F(SimpleCommNotification, WhoIsNotified) {
         PtyPair pty;
         ByteRecorder recorder;
         const NotifyWindow window = c.target == Target::Null ? nullptr : recorder.window();
+        // Opened first, to watch the input queue: the open port keeps every new opener out
+        // (an ordinary user is refused).
+        pty.OpenSlave();
         const std::int32_t slot = OpenPty(pty, window, c.message);
         if (c.target == Target::Unregistered) {
             recorder.Unregister();
         }
-        pty.OpenSlave(); // to watch the input queue
         pty.Send("U20\r");
         // The reader takes the bytes in every case.
         EXPECT_TRUE(WaitUntilDrained(pty));
@@ -212,6 +214,7 @@ TEST_F(SimpleCommNotification, HeldMessageKeepsTheReaderWaitingUntilReleased) {
         std::lock_guard<std::mutex> lock(mutex);
         held.push_back(Simple_Comm_HoldMessage(&m));
     });
+    pty.OpenSlave(); // before the port takes the device for itself
     const std::int32_t slot = OpenPty(pty, recorder.window(), 5000);
     pty.Send("xy");
     ASSERT_TRUE(recorder.WaitForBytes(1, 5s));
@@ -245,7 +248,6 @@ TEST_F(SimpleCommNotification, HeldMessageKeepsTheReaderWaitingUntilReleased) {
     recorder.Unregister();
     EXPECT_EQ(Simple_Comm_TakeHeld(second), nullptr);
     Simple_Comm_ReleaseHeld(second);
-    pty.OpenSlave();
     pty.Send("z");
     EXPECT_TRUE(WaitUntilDrained(pty)) << "the reader goes on";
     EXPECT_EQ(recorder.bytes(), "xy");

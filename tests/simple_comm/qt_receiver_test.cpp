@@ -143,8 +143,8 @@ TEST(SimpleCommQtReceiver, DestroyingTheReceiverFreesTheReaderAndDropsQueuedCall
     auto receiver = std::make_unique<QtNotifyReceiver>(
         &target, [&](const Simple_Comm_Message& m) { handled.Add(m); });
     PtyPair pty;
+    pty.OpenSlave(); // before the port takes the device for itself
     const std::int32_t slot = OpenPty(pty, receiver->window());
-    pty.OpenSlave();
     pty.Send("ab");
     // The first byte is queued to this thread, which does not run its events yet.
     std::this_thread::sleep_for(50ms);

@@ -63,15 +63,27 @@ TEST_F(ProgramDownloadTest, ADeviceThatTakesNoBytesStopsTheDownloadAtThatLine) {
 }
 
 TEST_F(ProgramDownloadTest, LinesLeaveNoSoonerThanTheSendGap) {
+    // Each line reaches the controller no sooner than the gap after the previous line's write
+    // returned (both on the steady clock). Arrival against arrival would also measure how late
+    // the controller's side read each line, which a loaded machine varies by milliseconds.
     bench->session.ModelCode() = 3; // 0.5 s
     OpenLink();
+    Recorder progress;
+    std::vector<double> sentAt;
+    progress.onLine = [&](std::size_t) { sentAt.push_back(*bench->link.LastSendTime()); };
     const DownloadResult result =
-        SendProgramLines({"K", "R", "K"}, bench->session, bench->link, {}, nullptr);
+        SendProgramLines({"K", "R", "K"}, bench->session, bench->link, {}, &progress);
     EXPECT_EQ(result.end, DownloadResult::Completed);
+    ASSERT_GE(sentAt.size(), 2u) << "the write times of the first two lines";
     ASSERT_TRUE(sim.WaitForLogSize(3, 3.0));
     const auto log = sim.Log();
-    for (std::size_t i = 1; i < log.size(); ++i)
-        EXPECT_GT(log[i].micros - log[i - 1].micros, 500000 - 2000) << i;
+    for (std::size_t i = 1; i < log.size(); ++i) {
+        const double arrived = static_cast<double>(log[i].micros) / 1e6;
+        EXPECT_GE(arrived + 1e-6, sentAt[i - 1] + 0.5) << "line " << i + 1;
+        if (i < sentAt.size()) {
+            EXPECT_GE(sentAt[i] - sentAt[i - 1], 0.5) << "line " << i + 1;
+        }
+    }
 }
 
 } // namespace

@@ -240,10 +240,10 @@ TEST_F(StateTest, AnInterruptedWriteLeavesTheOldFileWhole) {
     ASSERT_TRUE(form->State().SaveConfig());
     const auto before = StateBytes();
     ASSERT_EQ(before.size(), 645u);
+    Open(*form, "b.TSF", "K\r\n"); // written before its folder becomes read-only
     // A read-only directory refuses the temporary file; the old file must stay as it was.
     QFile::setPermissions(Path("."), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     const bool canStillWrite = QFileInfo(Path(".")).isWritable();
-    Open(*form, "b.TSF", "K\r\n");
     const bool saved = form->State().SaveConfig();
     QFile::setPermissions(Path("."),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
