@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
+#include <vector>
 
 namespace orvant {
 namespace {
@@ -68,6 +70,31 @@ TEST(LinkCheck, DrawsStayWithin1To127AndASeedRepeatsThem) {
     numbers.Seed(12345);
     for (int n : first)
         EXPECT_EQ(numbers.Draw(), n);
+}
+
+// A search believes only a controller: one byte, and the right one.
+TEST(LinkCheck, ASearchJudgesTheWholeAnswer) {
+    using Bytes = std::vector<std::uint8_t>;
+    struct Case {
+        const char* name;
+        Bytes answer;
+        std::optional<std::uint8_t> expected; // none: any model letter
+        SearchVerdict verdict;
+    };
+    const Case cases[] = {
+        {"the expected byte alone", {100}, 100, SearchVerdict::Passed},
+        {"nothing came", {}, 100, SearchVerdict::NotHere},
+        {"one wrong byte", {99}, 100, SearchVerdict::NotHere},
+        {"the expected byte after another", {7, 100}, 100, SearchVerdict::Noise},
+        {"the expected byte before another", {100, 7}, 100, SearchVerdict::Noise},
+        {"a model letter", {'H'}, std::nullopt, SearchVerdict::Passed},
+        {"a letter of no model", {'Z'}, std::nullopt, SearchVerdict::NotHere},
+        {"two model letters", {'B', 'B'}, std::nullopt, SearchVerdict::Noise},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(JudgeSearchAnswer(c.answer, c.expected), c.verdict);
+    }
 }
 
 } // namespace
