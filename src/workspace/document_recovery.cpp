@@ -6,6 +6,7 @@
 #include "link/operator.h"
 #include "workspace/file_io.h"
 #include "workspace/tmdi_child.h"
+#include "workspace/window_layouts.h"
 #include "workspace/workspace.h"
 
 #include <QDateTime>
@@ -204,7 +205,8 @@ void DocumentRecovery::ReleaseLeftovers(bool remove) {
     takenLocks_.clear();
 }
 
-void OfferRecoveredDocuments(DocumentRecovery& recovery, Workspace& workspace, Operator& op) {
+void OfferRecoveredDocuments(DocumentRecovery& recovery, Workspace& workspace,
+                             WindowLayouts& layouts, Operator& op) {
     if (!recovery.Problem().isEmpty()) {
         op.showBox(BoxKind::Warning, "Unsaved changes cannot be kept in the recovery folder " +
                                          recovery.Folder() + ".\r" + recovery.Problem());
@@ -244,6 +246,9 @@ void OfferRecoveredDocuments(DocumentRecovery& recovery, Workspace& workspace, O
             doc->Editor->document()->setModified(true);
             doc->KeepRecoveryNow(false); // kept again, as this run's, before the old go
         }
+        // Where a new document goes: a window left where the workspace first put it may stick
+        // out of a small main window, its text out of sight.
+        layouts.Reapply();
     }
     recovery.ReleaseLeftovers(answer != Answer::Cancel);
 }

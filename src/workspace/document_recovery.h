@@ -14,6 +14,7 @@
 namespace orvant {
 
 class Operator;
+class WindowLayouts;
 class Workspace;
 
 // $XDG_STATE_HOME/orvant/recovery, else ~/.local/state/orvant/recovery.
@@ -68,8 +69,10 @@ private:
 };
 
 // At start-up: offers, in one question, to restore what a workbench that ended without saving
-// left. Restored documents open as modified under their names; No discards them; Cancel
-// keeps them for the next start. Damaged recovery files are reported and left alone.
-void OfferRecoveredDocuments(DocumentRecovery& recovery, Workspace& workspace, Operator& op);
+// left. Restored documents open as modified under their names and are placed by `layouts` as
+// a new document is; No discards them; Cancel keeps them for the next start. Damaged recovery
+// files are reported and left alone.
+void OfferRecoveredDocuments(DocumentRecovery& recovery, Workspace& workspace,
+                             WindowLayouts& layouts, Operator& op);
 
 } // namespace orvant

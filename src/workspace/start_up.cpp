@@ -30,7 +30,7 @@ bool RunStartUp(TMainForm& form, Operator& op) {
         return false;
     // What a workbench that ended without saving left, over the documents just reopened.
     if (DocumentRecovery* recovery = form.Space().Recovery())
-        OfferRecoveredDocuments(*recovery, form.Space(), op);
+        OfferRecoveredDocuments(*recovery, form.Space(), form.Layouts(), op);
     return !form.IsShutDown();
 }
 

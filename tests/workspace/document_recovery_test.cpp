@@ -4,11 +4,13 @@
 #include "language/recovery_record.h"
 #include "workspace/document_recovery.h"
 #include "workspace/file_io.h"
+#include "workspace/ttrace_win.h"
 #include "workspace_fixture.h"
 
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextCursor>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,7 +85,7 @@ TEST_F(DocumentRecoveryTest, WhatAFinishedRunLeftIsOfferedOnceAndRestoredAsModif
             DocumentRecovery recovery(folder);
             form->Space().KeepRecoveryIn(recovery);
             op.answers.push_back(c.answer);
-            OfferRecoveredDocuments(recovery, form->Space(), op);
+            OfferRecoveredDocuments(recovery, form->Space(), form->Layouts(), op);
             EXPECT_EQ(op.events,
                       QStringList{"Confirm: A workbench ended without saving these documents; "
                                   "their unsaved changes were kept:\r- " +
@@ -111,6 +113,43 @@ TEST_F(DocumentRecoveryTest, WhatAFinishedRunLeftIsOfferedOnceAndRestoredAsModif
     }
 }
 
+// A restored document is placed like one made with File, New: on a first start's small main
+// window, where a new window would stick out of the workspace on the left, its first column
+// of text must still be in sight, beside the trace window.
+TEST_F(DocumentRecoveryTest, ARestoredDocumentIsPlacedWhereItsTextCanBeSeen) {
+    form->resize(469, 331);
+    QCoreApplication::processEvents();
+    QDir().mkpath(folder);
+    Leave("run-3-1-1.orvrec", Record(kUntitled, "V1000\r\n"));
+    DocumentRecovery recovery(folder);
+    form->Space().KeepRecoveryIn(recovery);
+    op.answers.push_back(Answer::Yes);
+    OfferRecoveredDocuments(recovery, form->Space(), form->Layouts(), op);
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(form->Space().Documents().size(), 1);
+    TMDIChild* doc = form->Space().Documents()[0];
+    EXPECT_EQ(doc->Lines(), std::vector<std::string>{"V1000"});
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->PanelText(1), "Modified");
+    const QRect area = form->Space().MdiArea()->viewport()->rect();
+    EXPECT_GE(Rect(doc).left(), 0) << "the document sticks out of the workspace";
+    EXPECT_GE(Rect(doc).top(), 0) << "the document sticks out of the workspace";
+    // The first line's start, in the workspace's coordinates: in the workspace, left of the
+    // trace window.
+    const QRect firstLine = doc->Editor->cursorRect(QTextCursor(doc->Editor->document()));
+    const QPoint start =
+        doc->Editor->viewport()->mapTo(form->Space().MdiArea()->viewport(), firstLine.topLeft());
+    EXPECT_TRUE(area.contains(start)) << start.x() << "," << start.y();
+    EXPECT_LT(start.x(), Rect(form->Space().TraceWin()).left());
+
+    op.files.push_back(Chosen(Path("restored.TSF")));
+    ASSERT_TRUE(doc->SaveDocument());
+    EXPECT_EQ(Read(Path("restored.TSF")), "V1000\r\n");
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(Records().isEmpty());
+}
+
 TEST_F(DocumentRecoveryTest, HostileEntriesInTheRecoveryFolderAreReportedAndLeftAlone) {
     QDir().mkpath(folder);
     Leave("run-2-1-1.orvrec", "S200\r\nnot a recovery file\r\n");
@@ -124,7 +163,7 @@ TEST_F(DocumentRecoveryTest, HostileEntriesInTheRecoveryFolderAreReportedAndLeft
     }
     DocumentRecovery recovery(folder);
     form->Space().KeepRecoveryIn(recovery);
-    OfferRecoveredDocuments(recovery, form->Space(), op);
+    OfferRecoveredDocuments(recovery, form->Space(), form->Layouts(), op);
     const QString f = folder + "/run-2-1-";
     EXPECT_EQ(op.boxes(),
               QStringList{"Warning: These recovery files could not be read and are left as they "
@@ -142,7 +181,7 @@ TEST_F(DocumentRecoveryTest, HostileEntriesInTheRecoveryFolderAreReportedAndLeft
 TEST_F(DocumentRecoveryTest, AFolderThatIsNotAFolderIsReported) {
     Write(Path("state"), "a file where the folder should be");
     DocumentRecovery recovery(folder);
-    OfferRecoveredDocuments(recovery, form->Space(), op);
+    OfferRecoveredDocuments(recovery, form->Space(), form->Layouts(), op);
     EXPECT_EQ(op.boxes(), QStringList{"Warning: Unsaved changes cannot be kept in the recovery "
                                       "folder " +
                                       folder + ".\rit is not a folder"});
