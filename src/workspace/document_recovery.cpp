@@ -227,7 +227,8 @@ void OfferRecoveredDocuments(DocumentRecovery& recovery, Workspace& workspace,
                    "kept:";
     for (const RecoveredDocument& d : left.documents)
         text += "\r- " + d.name;
-    text += "\rRestore them? (No discards them; Cancel keeps them for the next start.)";
+    text += "\rRestore them?\rYes (Enter) restores them, opened as modified; No discards them; "
+            "Cancel (Esc) keeps them for the next start.";
     const Answer answer = op.confirm(text);
     if (answer == Answer::Yes) {
         for (const RecoveredDocument& d : left.documents) {

@@ -90,8 +90,9 @@ TEST_F(DocumentRecoveryTest, WhatAFinishedRunLeftIsOfferedOnceAndRestoredAsModif
                       QStringList{"Confirm: A workbench ended without saving these documents; "
                                   "their unsaved changes were kept:\r- " +
                                   Path("a.TSF") +
-                                  "\r- Untitled\rRestore them? (No discards them; Cancel keeps "
-                                  "them for the next start.)"});
+                                  "\r- Untitled\rRestore them?\rYes (Enter) restores them, opened "
+                                  "as modified; No discards them; Cancel (Esc) keeps them for "
+                                  "the next start."});
             EXPECT_EQ(form->Space().Documents().size(), c.documents);
             // Restored documents keep their edits as this run's own.
             EXPECT_EQ(Records().size(), c.recordsAfter) << Records().join(' ').toStdString();
