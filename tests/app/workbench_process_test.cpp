@@ -13,8 +13,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <memory>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,11 +30,15 @@ namespace {
 // `state`, driven through its standard input.
 class WorkbenchProcess {
 public:
-    WorkbenchProcess(const QString& work, const QString& state, const QString& answers = "") {
+    WorkbenchProcess(const QString& work, const QString& state, const QString& answers = "",
+                     const QString& com1 = "") {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_STATE_HOME", state);
+        env.insert("XDG_CONFIG_HOME", state + "/config");
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.remove("ORVANT_COM1");
+        if (!com1.isEmpty())
+            env.insert("ORVANT_COM1", com1);
         process_.setProcessEnvironment(env);
         process_.setWorkingDirectory(work);
         QStringList args;
@@ -214,6 +226,88 @@ TEST_F(WorkbenchProcessTest, TwoWorkbenchesNeverTakeEachOthersRecoveryFiles) {
     const QStringList docs = third.LinesStartingWith("Document: ");
     ASSERT_EQ(docs.size(), 1);
     EXPECT_TRUE(docs[0].contains("V3000"));
+}
+
+// The controller simulator on a pseudo-terminal of its own, for as long as the object lives.
+class Simulator {
+public:
+    Simulator() {
+        process_.start(ORVANT_SIMULATOR, QStringList());
+        EXPECT_TRUE(process_.waitForStarted(10000));
+        while (!process_.canReadLine() && process_.waitForReadyRead(10000)) {
+        }
+        slave_ = QString::fromLocal8Bit(process_.readLine()).trimmed();
+    }
+    ~Simulator() {
+        process_.terminate();
+        if (!process_.waitForFinished(10000))
+            process_.kill();
+    }
+    QString Slave() const { return slave_; }
+
+private:
+    QProcess process_;
+    QString slave_;
+};
+
+// A descriptor of the simulator's line of our own, as another program would open it.
+class OtherOpener {
+public:
+    explicit OtherOpener(const QString& slave)
+        : fd_(::open(slave.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)),
+          error_(errno) {}
+    ~OtherOpener() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    // Empty when the line could be opened; otherwise the reason.
+    std::string OpenProblem() const { return fd_ >= 0 ? std::string() : std::strerror(error_); }
+    // True when no other program holds the line's lock.
+    bool CanLock() const { return fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
+    // True while the line refuses every other opener but the administrator (TIOCEXCL).
+    bool Exclusive() const {
+        int exclusive = 0;
+        return fd_ >= 0 && ::ioctl(fd_, TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
+    }
+
+private:
+    int fd_;
+    int error_;
+};
+
+// SIGTERM while the workbench is connected to the controller: it ends at once, the state file
+// is written and the line is free for the next program.
+TEST_F(WorkbenchProcessTest, ASignalWritesTheStateFileAndLetsGoOfThePort) {
+    Simulator controller;
+    ASSERT_FALSE(controller.Slave().isEmpty());
+    {
+        // A clean first run writes the state file that sets the link up at start.
+        WorkbenchProcess first(Work(), State());
+        first.Send("quit");
+        ASSERT_TRUE(first.WaitForEnd());
+    }
+    ASSERT_TRUE(QFile::exists(Work() + "/orv_win.ini"));
+
+    WorkbenchProcess workbench(Work(), State(), "", controller.Slave());
+    ASSERT_FALSE(workbench.LinesStartingWith("Box: Succesful connection").isEmpty())
+        << workbench.Lines().join('\n').toStdString();
+    {
+        // Only the administrator opens a line held exclusively; nobody takes its lock.
+        const OtherOpener during(controller.Slave());
+        EXPECT_TRUE(during.OpenProblem() == std::strerror(EBUSY) ||
+                    (during.OpenProblem().empty() && during.Exclusive() && !during.CanLock()))
+            << "the workbench does not hold the line: " << during.OpenProblem();
+    }
+    ASSERT_TRUE(QFile::remove(Work() + "/orv_win.ini"));
+
+    workbench.Signal(SIGTERM);
+    ASSERT_TRUE(workbench.WaitForEnd());
+    EXPECT_EQ(workbench.ExitCode(), 128 + SIGTERM);
+    EXPECT_TRUE(workbench.LinesStartingWith("Confirm: ").isEmpty());
+    EXPECT_TRUE(QFile::exists(Work() + "/orv_win.ini")) << "the state file was not written";
+    const OtherOpener after(controller.Slave());
+    ASSERT_EQ(after.OpenProblem(), "");
+    EXPECT_TRUE(after.CanLock()) << "the line is still locked";
 }
 
 } // namespace
