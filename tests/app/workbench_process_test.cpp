@@ -36,9 +36,9 @@ public:
         env.insert("XDG_STATE_HOME", state);
         env.insert("XDG_CONFIG_HOME", state + "/config");
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.remove("ORVANT_COM1");
-        if (!com1.isEmpty())
-            env.insert("ORVANT_COM1", com1);
+        // Never a serial port of the machine: without a controller, COM1 is a device that
+        // does not exist (the state file a signal writes sets the link up at the next start).
+        env.insert("ORVANT_COM1", com1.isEmpty() ? state + "/no-controller" : com1);
         process_.setProcessEnvironment(env);
         process_.setWorkingDirectory(work);
         QStringList args;
