@@ -37,13 +37,43 @@ FileReadResult ReadRegularFile(const std::string& path,
 // Otherwise the reason, for example "it is a FIFO, not a regular file".
 std::string WriteTargetProblem(const std::string& path);
 
-// Replaces the file at `path` with `bytes`, or leaves it as it was: the bytes go to a new
-// file beside it, every write, the sync to disk and the close are checked, and only then
-// does the new file take the old one's place (keeping its permissions; a link is followed
-// to the file it names). Empty on success, otherwise the system's reason (for example the
-// text of ENOSPC or EFBIG). A FIFO, device, directory or socket of that name is refused
-// untouched.
-std::string ReplaceRegularFile(const std::string& path, std::string_view bytes);
+// The calls by which a file is replaced, one object per use. The system's own by default; a
+// caller may watch or fail them (the order of the sync and the rename is what keeps a file
+// whole when the power goes).
+class FileSystemCalls {
+public:
+    virtual ~FileSystemCalls() = default;
+    virtual int Fsync(int fd);
+    virtual int Ftruncate(int fd, long long length);
+    virtual int Rename(const char* from, const char* to);
+    virtual int Unlink(const char* path);
+};
+
+struct ReplaceOptions {
+    // Where the old bytes of a file saved in place are kept meanwhile when its own folder is
+    // not writable (the per-user recovery folder). Empty: such a file is refused.
+    std::string backupFolder;
+    FileSystemCalls* calls = nullptr; // nullptr: the system's calls
+};
+
+// Replaces the file at `path` with `bytes`, or leaves its text recoverable. A link is followed
+// to the file it names.
+//   - Usually the bytes go to a new file beside it, every write, the sync to disk and the
+//     close are checked, and only then does the new file take the old one's place (keeping
+//     its permissions and, where allowed, its group).
+//   - A file with more than one hard link, one owned by another user and one in a folder the
+//     user cannot write to is written in place instead, so that its links, owner and
+//     permissions stay: its old bytes are first copied to a backup (beside it, or in
+//     `backupFolder`), the new bytes written, cut to length and synced, and the backup
+//     removed; after a failure the old bytes are put back, and only when that fails too is
+//     the backup kept and named.
+// The temporary and backup names stay within the folder's name limit whatever the file's
+// name, and those left by a save that was killed are removed by the next successful save of
+// the same file. Empty on success, otherwise the reason (for example the text of ENOSPC or
+// EFBIG, or "the folder X is not writable"). A FIFO, device, directory or socket of that
+// name is refused untouched.
+std::string ReplaceRegularFile(const std::string& path, std::string_view bytes,
+                               const ReplaceOptions& options = {});
 
 // The text of a refusal for the operator: the reason of a failed read, with the size for a
 // file over the bound.

@@ -16,6 +16,12 @@ namespace {
 QString Displayed(QString text) {
     return text.replace('\r', '\n');
 }
+
+// Boxes and dialogs block the window they belong to, not the whole application, so that the
+// help viewer (a window of its own) stays usable while they are open.
+void ModalToItsWindow(QWidget& dialog) {
+    dialog.setWindowModality(Qt::WindowModal);
+}
 } // namespace
 
 QStringList NameFilters(const QString& filter) {
@@ -52,6 +58,7 @@ void AppOperator::showBoxWithDetail(BoxKind kind, const QString& text, const QSt
     // Shown folded behind the box's "Show Details..." button.
     if (!detail.isEmpty())
         box.setDetailedText(Displayed(detail));
+    ModalToItsWindow(box);
     box.exec();
 }
 
@@ -62,6 +69,7 @@ Answer AppOperator::confirm(const QString& text) {
     box.setText(Displayed(text));
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Yes);
+    ModalToItsWindow(box);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Answer::Yes;
@@ -97,6 +105,7 @@ FileChoice AppOperator::chooseFile(const FileRequest& request) {
             layout->addWidget(readOnly);
     }
     FileChoice choice;
+    ModalToItsWindow(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return choice;
     choice.accepted = true;
@@ -109,12 +118,14 @@ FileChoice AppOperator::chooseFile(const FileRequest& request) {
 }
 
 bool AppOperator::runDialog(QDialog& dialog) {
+    ModalToItsWindow(dialog);
     return dialog.exec() == QDialog::Accepted;
 }
 
 bool AppOperator::chooseFont(QFont& font, int helpContext) {
     QFontDialog dialog(font, parent_);
     dialog.setProperty("helpContext", helpContext);
+    ModalToItsWindow(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     font = dialog.selectedFont();
@@ -123,6 +134,7 @@ bool AppOperator::chooseFont(QFont& font, int helpContext) {
 
 bool AppOperator::setUpPrinter(QPrinter& printer) {
     QPrintDialog dialog(&printer, parent_);
+    ModalToItsWindow(dialog);
     return dialog.exec() == QDialog::Accepted;
 }
 

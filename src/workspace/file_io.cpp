@@ -1,5 +1,7 @@
 #include "workspace/file_io.h"
 
+#include "workspace/document_recovery.h"
+
 #include <sys/stat.h>
 
 namespace orvant {
@@ -110,7 +112,11 @@ QString ReadProblemText(const FileReadResult& result, std::uint64_t maxBytes) {
 }
 
 QString WriteWholeFile(const QString& path, const std::string& bytes) {
-    return QString::fromLocal8Bit(ReplaceRegularFile(PathBytes(path), bytes));
+    ReplaceOptions options;
+    // A file saved in place in a folder the user cannot write to keeps its old text there
+    // meanwhile.
+    options.backupFolder = PathBytes(RecoveryFolderPath());
+    return QString::fromLocal8Bit(ReplaceRegularFile(PathBytes(path), bytes, options));
 }
 
 } // namespace orvant

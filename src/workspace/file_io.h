@@ -27,7 +27,9 @@ FileReadResult ReadWholeFile(const QString& path, std::uint64_t maxBytes = kMaxS
 // The reason of a failed read, for the operator.
 QString ReadProblemText(const FileReadResult& result, std::uint64_t maxBytes = kMaxScriptFileBytes);
 
-// Replaces the file at `path` with `bytes`, or leaves the old file whole (ReplaceRegularFile).
+// Replaces the file at `path` with `bytes`, or leaves the old text recoverable
+// (ReplaceRegularFile; the backup of a file saved in place in a folder the user cannot write
+// to goes to the recovery folder).
 // Empty on success, otherwise the system's reason. A FIFO, device, directory or socket of
 // that name is refused untouched.
 QString WriteWholeFile(const QString& path, const std::string& bytes);

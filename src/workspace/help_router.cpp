@@ -21,8 +21,10 @@ HelpRouter::~HelpRouter() {
 }
 
 void HelpRouter::ShowHelp(int context) {
+    // A window of its own, not the main window's: a dialog open over the main window blocks
+    // the main window only, so the help it opened can be read while it stays open.
     if (!helpViewer_)
-        helpViewer_ = new THelpViewer(&frame_);
+        helpViewer_ = new THelpViewer;
     helpViewer_->ShowTopic(context);
 }
 

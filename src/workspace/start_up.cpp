@@ -1,6 +1,7 @@
 #include "workspace/start_up.h"
 
 #include "link/operator.h"
+#include "workspace/document_recovery.h"
 #include "workspace/tabout_box.h"
 #include "workspace/tmain_form.h"
 #include "workspace/toolbar_glyphs.h"
@@ -23,6 +24,11 @@ bool RunStartUp(TMainForm& form, Operator& op) {
     // trace window's rectangle and the documents over the shown workspace.
     form.show();
     form.State().LoadConfig();
+    if (form.IsShutDown())
+        return false;
+    // What a workbench that ended without saving left, over the documents just reopened.
+    if (DocumentRecovery* recovery = form.Space().Recovery())
+        OfferRecoveredDocuments(*recovery, form.Space(), form.Layouts(), op);
     return !form.IsShutDown();
 }
 

@@ -248,6 +248,21 @@ void TMainForm::FillWindowList() {
     }
 }
 
+QString TMainForm::EndWithoutAsking() {
+    shutDownDone_ = true;
+    QStringList problems;
+    for (TMDIChild* doc : workspace_->Documents()) {
+        if (const QString problem = doc->KeepRecoveryNow(true); !problem.isEmpty())
+            problems << "The unsaved changes of " + doc->FileName + " were not kept: " + problem;
+        doc->SetCloseApproved(true);
+    }
+    if (const QString problem = state_->WriteConfig(); !problem.isEmpty())
+        problems << QString(problem).replace('\r', ' ');
+    help_->CloseViewer();
+    emit shutDown();
+    return problems.join('\n');
+}
+
 // --- frame events ---------------------------------------------------------------------------
 
 void TMainForm::resizeEvent(QResizeEvent* event) {

@@ -58,6 +58,11 @@ public:
     // (another command is running, or nothing is registered under `handler`).
     bool RunMenuCommand(const QByteArray& handler);
 
+    // Ends the workbench without asking anything (a signal: nobody may be there to answer):
+    // every document's unsaved changes go to its recovery file, the state file is written and
+    // the port closed. Returns what could not be written, one line each.
+    QString EndWithoutAsking();
+
     // True once a shut-down has completed (the main window closed for good).
     bool IsShutDown() const { return shutDownDone_; }
 

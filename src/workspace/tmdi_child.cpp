@@ -2,6 +2,7 @@
 
 #include "language/script_text.h"
 #include "link/operator.h"
+#include "workspace/document_recovery.h"
 #include "workspace/file_io.h"
 #include "workspace/label_navigation.h"
 #include "workspace/script_assist.h"
@@ -71,6 +72,56 @@ TMDIChild::TMDIChild(Operator& op, QWidget* parent) : QMdiSubWindow(parent), op_
     connect(Editor, &QPlainTextEdit::selectionChanged, this, &TMDIChild::SelectionChange);
     connect(Editor->document(), &QTextDocument::modificationChanged, this,
             &TMDIChild::RichEditChange);
+}
+
+TMDIChild::~TMDIChild() {
+    if (recovery_ && !recoveryOutlivesWindow_)
+        recovery_->Drop(recoveryFile_);
+}
+
+void TMDIChild::KeepRecoveryIn(DocumentRecovery& recovery) {
+    recovery_ = &recovery;
+    recoveryFile_ = recovery.NewFile();
+    recoveryTimer_.setSingleShot(true);
+    recoveryTimer_.setInterval(1000);
+    connect(&recoveryTimer_, &QTimer::timeout, this, [this] { UpdateRecoveryFile(); });
+    // Not restarted by each key: typing without a pause is kept every second too.
+    connect(Editor->document(), &QTextDocument::contentsChanged, this, [this] {
+        if (!recoveryTimer_.isActive())
+            recoveryTimer_.start();
+    });
+    // Saved (or back to the text of the file): nothing to recover any more.
+    connect(Editor->document(), &QTextDocument::modificationChanged, this, [this](bool modified) {
+        if (!modified)
+            recovery_->Drop(recoveryFile_);
+    });
+}
+
+QString TMDIChild::KeepRecoveryNow(bool outliveWindow) {
+    if (!recovery_)
+        return QString();
+    recoveryTimer_.stop();
+    if (outliveWindow)
+        recoveryOutlivesWindow_ = true;
+    return UpdateRecoveryFile();
+}
+
+QString TMDIChild::UpdateRecoveryFile() {
+    if (!IsModified()) {
+        recovery_->Drop(recoveryFile_);
+        return QString();
+    }
+    const QString problem = recovery_->Keep(recoveryFile_, FileName, JoinScriptLines(Lines()));
+    // Said once, not at every pause in the typing, until a copy succeeds again.
+    if (!problem.isEmpty() && !recoveryProblemShown_ && !recoveryOutlivesWindow_) {
+        recoveryProblemShown_ = true;
+        op_.showBox(BoxKind::Warning, "The unsaved changes of " + FileName +
+                                          " cannot be kept in the recovery file " + recoveryFile_ +
+                                          ".\r" + problem);
+    } else if (problem.isEmpty()) {
+        recoveryProblemShown_ = false;
+    }
+    return problem;
 }
 
 void TMDIChild::SetSession(const Session* session) {
@@ -184,6 +235,11 @@ void TMDIChild::closeEvent(QCloseEvent* event) {
         return;
     }
     QMdiSubWindow::closeEvent(event);
+    // A clean close: what was not saved was given up on purpose.
+    if (event->isAccepted() && recovery_ && !recoveryOutlivesWindow_) {
+        recoveryTimer_.stop();
+        recovery_->Drop(recoveryFile_);
+    }
 }
 
 std::vector<std::string> TMDIChild::Lines() const {

@@ -3,6 +3,7 @@
 
 #include <QMdiSubWindow>
 #include <QString>
+#include <QTimer>
 
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@ class QStatusBar;
 
 namespace orvant {
 
+class DocumentRecovery;
 class Operator;
 class ScriptAssist;
 class Session;
@@ -30,6 +32,7 @@ class TMDIChild : public QMdiSubWindow {
     Q_OBJECT
 public:
     explicit TMDIChild(Operator& op, QWidget* parent = nullptr);
+    ~TMDIChild() override;
 
     QString FileName = kUntitled; // full path, or "Untitled" for a never-saved document
     QPlainTextEdit* Editor = nullptr;
@@ -65,6 +68,15 @@ public:
     // The live session that the document's check starts from.
     void SetSession(const Session* session);
 
+    // From now on, unsaved changes are kept in a recovery file of `recovery` at most a second
+    // after they were made; a Save or a clean close removes it.
+    void KeepRecoveryIn(DocumentRecovery& recovery);
+    // Writes the recovery file at once when there are unsaved changes. `outliveWindow`: the
+    // workbench is ending without asking (a signal), so the file stays when the window goes.
+    // Empty, or why it could not be written.
+    QString KeepRecoveryNow(bool outliveWindow);
+    QString RecoveryFile() const { return recoveryFile_; }
+
     // Set by a main-window shut-down that has already asked this document.
     void SetCloseApproved(bool approved) { closeApproved_ = approved; }
 
@@ -78,11 +90,17 @@ protected:
 private:
     bool WriteText(const QString& path, bool reportErrors);
     void SetCaption();
+    QString UpdateRecoveryFile();
 
     Operator& op_;
     QLabel* panels_[3] = {};
     ScriptAssist* assist_ = nullptr;
     bool closeApproved_ = false;
+    DocumentRecovery* recovery_ = nullptr;
+    QString recoveryFile_;
+    QTimer recoveryTimer_;
+    bool recoveryOutlivesWindow_ = false;
+    bool recoveryProblemShown_ = false;
 };
 
 } // namespace orvant

@@ -82,6 +82,8 @@ TTraceWin* Workspace::CreateTraceWindow() {
 TMDIChild* Workspace::AddDocumentWindow() {
     auto* child = new TMDIChild(op_);
     child->SetSession(&session_);
+    if (recovery_)
+        child->KeepRecoveryIn(*recovery_);
     mdiArea_->addSubWindow(child);
     child->setWindowIcon(frame_.windowIcon());
     connect(child, &QObject::destroyed, this, [this] { NotifyLater(); });

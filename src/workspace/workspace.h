@@ -14,6 +14,7 @@ class QMdiSubWindow;
 
 namespace orvant {
 
+class DocumentRecovery;
 class Operator;
 class Session;
 class TMDIChild;
@@ -49,6 +50,10 @@ public:
     void SetEditorFont(const QFont& font) { editorFont_ = font; }
     void SetTraceFont(const QFont& font) { traceFont_ = font; }
 
+    // Every document made from now on keeps its unsaved changes in `recovery`.
+    void KeepRecoveryIn(DocumentRecovery& recovery) { recovery_ = &recovery; }
+    DocumentRecovery* Recovery() const { return recovery_; }
+
     // Takes the children down while the main window is still whole (its destructor).
     void Close();
 
@@ -76,6 +81,7 @@ private:
     QFont editorFont_;
     QFont traceFont_;
     bool closing_ = false;
+    DocumentRecovery* recovery_ = nullptr;
 };
 
 } // namespace orvant

@@ -32,6 +32,14 @@ WorkspaceState::WorkspaceState(Session& session, Operator& op, QWidget& frame, W
       commands_(commands), shutDown_(std::move(shutDown)) {}
 
 bool WorkspaceState::SaveConfig() {
+    const QString problem = WriteConfig();
+    if (problem.isEmpty())
+        return true;
+    op_.showBox(BoxKind::Error, problem);
+    return false;
+}
+
+QString WorkspaceState::WriteConfig() {
     StateFileContent c;
     c.Link = session_.Link;
     c.Move = session_.Move;
@@ -60,11 +68,9 @@ bool WorkspaceState::SaveConfig() {
     const std::vector<std::uint8_t> bytes = EncodeStateFile(c);
     const QString problem = WriteWholeFile(kStateFileName, std::string(bytes.begin(), bytes.end()));
     if (problem.isEmpty())
-        return true;
-    op_.showBox(BoxKind::Error,
-                QString("Cannot write the state file %1.\r%2")
-                    .arg(QDir::current().absoluteFilePath(kStateFileName), problem));
-    return false;
+        return problem;
+    return QString("Cannot write the state file %1.\r%2")
+        .arg(QDir::current().absoluteFilePath(kStateFileName), problem);
 }
 
 void WorkspaceState::LoadConfig() {

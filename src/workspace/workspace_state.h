@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QRect>
+#include <QString>
 
 #include <functional>
 #include <vector>
@@ -34,6 +35,8 @@ public:
 
     // Writes the state file; false (after an error box) when it could not be written.
     bool SaveConfig();
+    // Writes the state file without a box: empty on success, otherwise the message.
+    QString WriteConfig();
     // Reads the state file when there is one and restores what it holds.
     void LoadConfig();
     // Asks every document, writes the state file; false when the shut-down must stop.

@@ -237,6 +237,15 @@ TEST_F(SimpleCommNotification, HeldMessageKeepsTheReaderWaitingUntilReleased) {
 
     ASSERT_TRUE(recorder.WaitForBytes(2, 5s));
     EXPECT_EQ(recorder.bytes(), "xy");
+    // The byte is recorded before the delivery holds its message: wait for the hold as well.
+    for (int i = 0; i < 500; ++i) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (held.size() >= 2)
+                break;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
 
     // Unregistering abandons the second held message and frees the reader.
     Simple_Comm_Held* second = nullptr;

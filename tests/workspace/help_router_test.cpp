@@ -2,6 +2,7 @@
 // workspace's child windows.
 
 #include "language/session.h"
+#include "workspace/app_operator.h"
 #include "workspace/help_viewer.h"
 #include "workspace/start_up.h"
 #include "workspace/tabout_box.h"
@@ -27,9 +28,11 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 
 #include <memory>
 
@@ -66,6 +69,63 @@ TEST_F(HelpRouterTest, F1OnAHighlightedMenuItemOpensItsTopic) {
     ASSERT_TRUE(form->Help().HelpViewer());
     EXPECT_EQ(form->Help().HelpViewer()->CurrentTopic(), 10105);
     EXPECT_FALSE(file->isVisible());
+}
+
+TEST_F(HelpRouterTest, F1InAnOpenMenuWithNoItemHighlightedOpensThatMenusTopic) {
+    const struct {
+        int menu;
+        int topic;
+    } cases[] = {{0, 10100}, {1, 10200}, {2, 10300}, {6, 10700}, {8, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.topic);
+        QMenu* menu = form->MainMenus()[c.menu];
+        menu->popup(QPoint(0, 0));
+        menu->setActiveAction(nullptr);
+        ASSERT_EQ(menu->activeAction(), nullptr);
+        QTest::keyClick(menu, Qt::Key_F1);
+        ASSERT_TRUE(form->Help().HelpViewer());
+        EXPECT_EQ(form->Help().HelpViewer()->CurrentTopic(), c.topic);
+        EXPECT_FALSE(menu->isVisible());
+        form->Help().HelpViewer()->close();
+    }
+}
+
+// The help that F1 opened from a dialog is read, scrolled and navigated by the operator's
+// keys while the dialog stays open over the main window.
+TEST_F(HelpRouterTest, TheHelpOfAnOpenDialogCanBeUsedWhileTheDialogStaysOpen) {
+    AppOperator appOperator;
+    appOperator.setParentWidget(form.get());
+    QDialog dialog(form.get());
+    dialog.setProperty("helpContext", 10704);
+    auto* field = new QLineEdit(&dialog);
+    bool dialogOpenThroughout = true;
+    int scrolled = 0;
+    QString navigatedTo;
+    QTimer::singleShot(0, [&] {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_F1);
+        THelpViewer* viewer = form->Help().HelpViewer();
+        if (!viewer) {
+            ADD_FAILURE() << "no help viewer";
+            dialog.reject();
+            return;
+        }
+        viewer->resize(320, 160); // small enough to scroll
+        viewer->Browser()->setFocus();
+        QCoreApplication::processEvents();
+        // Through the window system, where a window blocked by a modal one gets nothing.
+        QTest::keyClick(viewer->windowHandle(), Qt::Key_PageDown);
+        QTest::keyClick(viewer->windowHandle(), Qt::Key_PageDown);
+        scrolled = viewer->Browser()->verticalScrollBar()->value();
+        QTest::keyClick(viewer->windowHandle(), Qt::Key_C, Qt::AltModifier);
+        navigatedTo = viewer->Browser()->source().toString();
+        dialogOpenThroughout = dialog.isVisible();
+        dialog.accept();
+    });
+    EXPECT_TRUE(appOperator.runDialog(dialog));
+    EXPECT_TRUE(dialogOpenThroughout);
+    EXPECT_GT(scrolled, 0);
+    EXPECT_EQ(navigatedTo, "qrc:/help/1.html");
 }
 
 TEST_F(HelpRouterTest, F1InADialogOpensTheTopicOfItsHelpContext) {

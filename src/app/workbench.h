@@ -1,0 +1,36 @@
+#pragma once
+// The workbench as one whole: the session, the recovery of unsaved edits, the main window
+// with its controller link and menu commands, and the termination signals, which end it
+// without asking anything once every unsaved edit is kept, the state file written and the
+// port closed.
+
+#include "language/session.h"
+#include "workspace/document_recovery.h"
+#include "workspace/signal_relay.h"
+#include "workspace/tmain_form.h"
+#include "workspace/workbench_link.h"
+
+namespace orvant {
+
+class Operator;
+
+class Workbench {
+public:
+    explicit Workbench(Operator& op);
+
+    TMainForm& Form() { return form_; }
+    // The start-up sequence; false when the operator closed the workbench meanwhile.
+    bool Start();
+    // The start-up sequence, then the message loop; the program's exit status.
+    int Run();
+
+private:
+    Operator& op_;
+    Session session_;
+    DocumentRecovery recovery_; // outlives the documents that keep their edits in it
+    TMainForm form_;
+    WorkbenchLink link_;
+    SignalRelay signals_;
+};
+
+} // namespace orvant
