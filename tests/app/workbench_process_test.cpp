@@ -308,6 +308,7 @@ TEST_F(WorkbenchProcessTest, ASignalWritesTheStateFileAndLetsGoOfThePort) {
     const OtherOpener after(controller.Slave());
     ASSERT_EQ(after.OpenProblem(), "");
     EXPECT_TRUE(after.CanLock()) << "the line is still locked";
+    EXPECT_FALSE(after.Exclusive()) << "the line was left exclusive: the port was not closed";
 }
 
 } // namespace
