@@ -143,7 +143,9 @@ StructureOutline::StructureOutline(QMainWindow& frame, Workspace& workspace, Win
     });
     // While the panel takes room from the workspace, the documents and the trace window keep
     // to the room that is left.
-    workspace_.MdiArea()->viewport()->installEventFilter(this);
+    QWidget* viewport = workspace_.MdiArea()->viewport();
+    workspaceViewport_ = viewport;
+    viewport->installEventFilter(this);
 }
 
 bool StructureOutline::IsShown() const {
@@ -189,7 +191,9 @@ void StructureOutline::Keep() {
 }
 
 bool StructureOutline::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == workspace_.MdiArea()->viewport() && event->type() == QEvent::Resize) {
+    // Compared by address only: while the workspace is being destroyed its viewport still
+    // sends events, and the area is no longer whole enough to ask for its viewport.
+    if (watched == workspaceViewport_ && event->type() == QEvent::Resize) {
         // The workspace changed size while the main window did not: the panel came, went,
         // moved or was widened, and the tiled or cascaded documents take the room that is
         // left. A resize of the main window only docks the trace window, as always.

@@ -80,6 +80,7 @@ private:
     std::shared_ptr<const ProgramStructure> filled_;
     bool stale_ = true;
     QSize frameSize_; // the main window's size at the last resize of the workspace
+    const QObject* workspaceViewport_ = nullptr; // the documents' area, watched for resizes
 };
 
 // Registers Outline1Click.

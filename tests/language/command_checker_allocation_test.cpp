@@ -24,7 +24,16 @@ void* operator new(std::size_t size) {
         return p;
     throw std::bad_alloc();
 }
+// The standard library's temporary buffers (stable_sort) take the nothrow form: it must come
+// from the same heap as the replaced delete that returns them.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
 void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
     std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
