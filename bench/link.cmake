@@ -3,7 +3,7 @@
 add_executable(link_pacing_bench ${CMAKE_CURRENT_LIST_DIR}/link_pacing_bench.cpp)
 target_link_libraries(link_pacing_bench PRIVATE orvant_link orvant_sim orvant_test_pty benchmark::benchmark)
 
-# The controller search on one device: nothing answering, and a controller at 4800 and 300 Bd.
+# The controller search over 1 to 8 silent devices, and a controller at 300 Bd among 7 silent.
 #   build/bench/find_bench
 add_executable(find_bench ${CMAKE_CURRENT_LIST_DIR}/find_bench.cpp)
 target_link_libraries(find_bench PRIVATE orvant_link orvant_sim benchmark::benchmark)

@@ -11,18 +11,21 @@
 //                     the sender (without the controller side's wake-up latency)
 
 #include "bench_main.h"
+#include "support/fixed_serial_port_list.h"
 
 #include "language/controller_models.h"
 #include "language/session.h"
-#include "link/comm_port_driver.h"
+#include "link/cancel_request.h"
 #include "link/console_operator.h"
-#include "link/controller_link.h"
+#include "link/headless_setup_ui.h"
+#include "link/link_stack.h"
 #include "link/monotonic_clock.h"
-#include "link/serial_setup.h"
+#include "link/serial_port_list.h"
 #include "sim/k2207_simulator.h"
 #include "support/scoped_env.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -57,10 +60,15 @@ void BM_SendPacing(benchmark::State& state) {
     orvant::Session session;
     orvant::ConsoleOperator op(stderr);
     orvant::SteadyClock clock;
-    orvant::TCommPortDriver port;
-    orvant::ControllerLink link(session, op, port, clock);
-    orvant::SerialSetup setup(session, op, link, port);
-    if (!setup.OpenPort()) {
+    orvant::CancelRequest cancel;
+    const orvant::EnvironmentLookup environment = orvant::ProcessEnvironment;
+    QTemporaryDir storeDir;
+    orvant::ChannelDeviceStore store(storeDir.filePath("serial-ports.conf"));
+    orvant::FixedSerialPortList ports;
+    orvant::HeadlessSetupUi ui;
+    orvant::LinkStack stack(session, op, clock, cancel, environment, store, ports, ui);
+    orvant::ControllerLink& link = stack.Link();
+    if (!stack.Setup().OpenPort()) {
         state.SkipWithError("port did not open");
         return;
     }
@@ -99,7 +107,6 @@ void BM_SendPacing(benchmark::State& state) {
     state.counters["p99_late_ms"] = Percentile(lateMs, 0.99);
     state.counters["p99_send_over_ms"] = Percentile(sendOverMs, 0.99);
     state.counters["received"] = static_cast<double>(log.size());
-    port.Close();
 }
 
 // Model code 0 paces at 0.05 s, model code 3 at 0.5 s.

@@ -22,12 +22,14 @@
 
 #include "language/controller_models.h"
 #include "language/session.h"
-#include "link/comm_port_driver.h"
+#include "link/cancel_request.h"
 #include "link/console_operator.h"
-#include "link/controller_link.h"
+#include "link/headless_setup_ui.h"
+#include "link/link_stack.h"
 #include "link/monotonic_clock.h"
-#include "link/serial_setup.h"
+#include "link/serial_port_list.h"
 #include "sim/k2207_simulator.h"
+#include "support/fixed_serial_port_list.h"
 #include "support/scoped_env.h"
 #include "transfer/program_download.h"
 #include "transfer/register_readback.h"
@@ -35,6 +37,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "widget_bench_main.h"
@@ -93,9 +96,15 @@ struct LinkEnd {
     orvant::Session session;
     orvant::ConsoleOperator op{stderr};
     orvant::SteadyClock clock;
-    orvant::TCommPortDriver port;
-    orvant::ControllerLink link{session, op, port, clock};
-    orvant::SerialSetup setup{session, op, link, port};
+    orvant::CancelRequest cancel;
+    orvant::EnvironmentLookup environment = orvant::ProcessEnvironment;
+    QTemporaryDir storeDir;
+    orvant::ChannelDeviceStore store{storeDir.filePath("serial-ports.conf")};
+    orvant::FixedSerialPortList ports;
+    orvant::HeadlessSetupUi ui;
+    orvant::LinkStack stack{session, op, clock, cancel, environment, store, ports, ui};
+    orvant::ControllerLink& link = stack.Link();
+    orvant::SerialSetup& setup = stack.Setup();
 
     bool Open(std::uint8_t model, std::string& error) {
         if (!sim.Start(&error))
@@ -108,7 +117,6 @@ struct LinkEnd {
         session.ModelCode() = model;
         return true;
     }
-    ~LinkEnd() { port.Close(); }
 };
 
 void BM_Download(benchmark::State& state) {
@@ -215,7 +223,7 @@ void BM_ThreeByteRead(benchmark::State& state) {
         end.link.WaitSeconds(gap, false); // U1 leaves at once
         state.ResumeTiming();
         const double start = end.clock.now();
-        const auto value = orvant::ReadRegisters(end.link, 1, 3);
+        const auto value = orvant::ReadRegisters(end.link, end.link, 1, 3);
         took.push_back(end.clock.now() - start);
         if (!value) {
             state.SkipWithError("no answer");

@@ -55,7 +55,7 @@ int RunFind(int argc, char** argv) {
 
     SystemSerialPortList list;
     ChannelDeviceStore store;
-    ChannelDevices channels(store, list);
+    ChannelDevices channels(store, list, ProcessEnvironment);
     // With --listed-only no other device of the machine is opened or sent a byte.
     const auto candidates = FindCandidates(
         channels.ResolveAll(), scanPorts ? list.Ports() : std::vector<SerialPortEntry>{}, 0, extra);

@@ -75,25 +75,28 @@ std::string ParseArguments(int argc, char** argv, LinkOptions& options,
     return {};
 }
 
-CliLink::CliLink(const LinkOptions& options, std::FILE* boxes)
-    : op(boxes), channelDevices(deviceStore, portList), link(session, op, port, clock),
-      setup(session, op, link, port), options_(options) {
+namespace {
+EnvironmentLookup EnvironmentFor(const LinkOptions& options) {
     if (options.port.empty())
-        port.channelDevice = [this](TComPortNumber channel) {
-            return channelDevices.Resolve(static_cast<int>(channel)).device;
-        };
-    else
-        port.channelDevice = [device = options.port](TComPortNumber) { return device; };
+        return ProcessEnvironment;
+    const std::string variable = ChannelVariable(options.channel - 1);
+    return [variable, device = options.port](const std::string& name) {
+        return name == variable ? std::optional<std::string>(device) : ProcessEnvironment(name);
+    };
+}
+} // namespace
+
+CliLink::CliLink(const LinkOptions& options, std::FILE* boxes)
+    : options_(options), environment_(EnvironmentFor(options)), op(boxes),
+      stack_(session, op, clock_, cancel_, environment_, deviceStore_, portList_, setupUi_),
+      port(stack_.Port()), link(stack_.Link()), setup(stack_.Setup()) {
     session.Link.ChannelIndex = static_cast<std::uint8_t>(options.channel - 1);
     session.Link.BaudIndex = static_cast<std::uint8_t>(options.baudIndex);
     session.Link.FastIndexer = options.fast ? 1 : 0;
     port.SetOutputTimeout(2000);
 }
 
-CliLink::~CliLink() {
-    if (port.IsOpen())
-        port.Close();
-}
+CliLink::~CliLink() = default;
 
 bool CliLink::OpenAndIdentify(std::string_view command) {
     if (!setup.OpenPort()) {

@@ -3,12 +3,13 @@
 // port, controller link and serial setup opened and identified as `identify` does it.
 
 #include "language/session.h"
+#include "link/cancel_request.h"
 #include "link/channel_devices.h"
-#include "link/comm_port_driver.h"
 #include "link/console_operator.h"
-#include "link/controller_link.h"
+#include "link/headless_setup_ui.h"
+#include "link/link_stack.h"
 #include "link/monotonic_clock.h"
-#include "link/serial_setup.h"
+#include "link/serial_port_list.h"
 
 #include <cstdio>
 #include <functional>
@@ -69,18 +70,27 @@ public:
     // when the port did not open or the controller did not identify.
     bool OpenAndIdentify(std::string_view command);
 
-    Session session;
-    ConsoleOperator op;
-    ChannelDeviceStore deviceStore;
-    SystemSerialPortList portList;
-    ChannelDevices channelDevices;
-    SteadyClock clock;
-    TCommPortDriver port;
-    ControllerLink link;
-    SerialSetup setup;
-
 private:
     LinkOptions options_;
+    // With --port, the channel's device is that device, as if its variable named it.
+    EnvironmentLookup environment_;
+    ChannelDeviceStore deviceStore_;
+    SystemSerialPortList portList_;
+    SteadyClock clock_;
+    CancelRequest cancel_;
+    HeadlessSetupUi setupUi_;
+
+public:
+    Session session;
+    ConsoleOperator op;
+
+private:
+    LinkStack stack_;
+
+public:
+    TCommPortDriver& port;
+    ControllerLink& link;
+    SerialSetup& setup;
 };
 
 } // namespace orvant::cli

@@ -33,7 +33,7 @@ int RunPorts(int argc, char** argv) {
 
     SystemSerialPortList list;
     ChannelDeviceStore store;
-    ChannelDevices channels(store, list);
+    ChannelDevices channels(store, list, ProcessEnvironment);
     if (const std::string problem = store.ReadProblem(); !problem.empty())
         std::fprintf(stderr,
                      "orvant-cli ports: %s; the devices chosen in Serial Setup are not "

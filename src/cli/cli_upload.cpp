@@ -79,7 +79,7 @@ int RunUpload(int argc, char** argv) {
         return 1;
     const UploadItem& chosen = UploadItems()[static_cast<std::size_t>(*item)];
     const std::optional<std::uint32_t> value =
-        ReadRegisters(cli.link, chosen.firstRegister, chosen.registerCount);
+        ReadRegisters(cli.link, cli.link, chosen.firstRegister, chosen.registerCount);
     if (!value) {
         const std::string_view text = CommandErrorMessage(kNoAnswer);
         std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());

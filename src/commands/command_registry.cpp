@@ -1,12 +1,13 @@
 #include "commands/command_registry.h"
 
+#include "link/cancel_request.h"
 #include "link/operator.h"
 
 #include <stdexcept>
 
 namespace orvant {
 
-CommandRegistry::CommandRegistry(Operator& op) : op_(op) {}
+CommandRegistry::CommandRegistry(Operator& op, CancelRequest& cancel) : op_(op), cancel_(cancel) {}
 
 void CommandRegistry::Register(const std::string& name, Handler handler) {
     if (!handler)
@@ -42,14 +43,12 @@ bool CommandRegistry::RunExclusive(const std::function<void()>& work) {
         op_.playSound(Sound::Default);
         return false;
     }
-    if (clearCancel)
-        clearCancel();
+    cancel_.Clear();
     {
         Hold hold(depth_);
         work();
     }
-    if (clearCancel)
-        clearCancel();
+    cancel_.Clear();
     if (afterCancel_) {
         const std::function<void()> then = std::move(afterCancel_);
         afterCancel_ = nullptr;
@@ -65,8 +64,7 @@ void CommandRegistry::CancelThen(std::function<void()> then) {
         return;
     }
     afterCancel_ = std::move(then);
-    if (cancelRunning)
-        cancelRunning();
+    cancel_.Request();
 }
 
 } // namespace orvant

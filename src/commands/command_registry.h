@@ -10,13 +10,15 @@
 
 namespace orvant {
 
+class CancelRequest;
 class Operator;
 
 class CommandRegistry {
 public:
     using Handler = std::function<void()>;
 
-    explicit CommandRegistry(Operator& op);
+    // `cancel` is the request that ends the running command's waits (the link watches it).
+    CommandRegistry(Operator& op, CancelRequest& cancel);
 
     // Adds a handler under its menu handler name; a name can be registered once only
     // (a second registration is a wiring fault and throws std::logic_error).
@@ -36,12 +38,9 @@ public:
 
     // Ends the running command first and then runs `then` (once that command has returned);
     // with no command running, runs `then` at once. The main window closes this way.
+    // The request is withdrawn before and after every command, so that it never reaches the
+    // next one.
     void CancelThen(std::function<void()> then);
-    // Asks the running command to end early (bound to the link: its waits end at once).
-    std::function<void()> cancelRunning;
-    // Withdraws that request; called before and after every command, so that a request
-    // never reaches the next one.
-    std::function<void()> clearCancel;
 
 private:
     class Hold {
@@ -56,6 +55,7 @@ private:
     };
 
     Operator& op_;
+    CancelRequest& cancel_;
     std::map<std::string, Handler> handlers_;
     int depth_ = 0;
     std::function<void()> afterCancel_;

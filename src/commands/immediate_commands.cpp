@@ -35,7 +35,7 @@ std::span<const ImmediateCommand> ImmediateCommands() {
 void RegisterImmediateCommands(CommandRegistry& registry, CommandContext& context) {
     for (const ImmediateCommand& command : kCommands)
         registry.Register(command.handler,
-                          [&context, &command] { context.link.SendCommand(command.line); });
+                          [&context, &command] { context.sender.SendCommand(command.line); });
 }
 
 } // namespace orvant

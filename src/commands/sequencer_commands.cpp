@@ -31,7 +31,7 @@ void Microstep1Click(CommandContext& context) {
         return;
     const int item = dialog.choices();
     session.SetAddressValue(AddressField::M, MicrostepOfItem(item));
-    context.link.SendCommand(MicrostepLine(item));
+    context.sender.SendCommand(MicrostepLine(item));
     context.ShowSettingsSummary();
     if (!QualificationFits(session.CurrentRecord().Q, session))
         Qualification1Click(context);
@@ -49,7 +49,7 @@ void Qualification1Click(CommandContext& context) {
         const std::int32_t q = QualificationOfItem(item);
         if (QualificationFits(q, session)) {
             session.SetAddressValue(AddressField::Q, q);
-            context.link.SendCommand(QualificationLine(item));
+            context.sender.SendCommand(QualificationLine(item));
             context.ShowSettingsSummary();
             return;
         }
@@ -63,7 +63,7 @@ void Qualification1Click(CommandContext& context) {
 void Numofprofile1Click(CommandContext& context) {
     TCharacteristicDlg dialog(context.dialogParent);
     if (context.op.runDialog(dialog))
-        context.link.SendCommand(ProfileLine(dialog.choices()));
+        context.sender.SendCommand(ProfileLine(dialog.choices()));
 }
 
 void Index1Click(CommandContext& context) {
@@ -72,7 +72,7 @@ void Index1Click(CommandContext& context) {
         return;
     const int item = dialog.choices();
     context.session.CurrentAddress = item;
-    context.link.SendCommand(IndexLine(item));
+    context.sender.SendCommand(IndexLine(item));
     context.ShowSettingsSummary();
 }
 
@@ -105,7 +105,7 @@ void MotorResolution1Click(CommandContext& context) {
 void Auxiliaryfunction1Click(CommandContext& context) {
     TAuxFunctionDlg dialog(context.dialogParent);
     if (context.op.runDialog(dialog))
-        context.link.SendCommand(AuxFunctionLine(dialog.choices()));
+        context.sender.SendCommand(AuxFunctionLine(dialog.choices()));
 }
 
 void RegisterSequencerCommands(CommandRegistry& registry, CommandContext& context) {

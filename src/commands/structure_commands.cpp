@@ -30,20 +30,20 @@ void AddressLabelClick(CommandContext& context) {
         return;
     const int item = dialog.choices();
     session.LabelCounter = item;
-    context.link.SendCommand(AddressLabelLine(item));
+    context.sender.SendCommand(AddressLabelLine(item));
     session.LabelCounter = NextLabelCounter(item);
 }
 
 void Jumps1Click(CommandContext& context) {
     TJumpCmdDlg dialog(context.dialogParent);
     if (context.op.runDialog(dialog))
-        context.link.SendCommand(JumpLine(dialog.choices()));
+        context.sender.SendCommand(JumpLine(dialog.choices()));
 }
 
 void Subrutine1Click(CommandContext& context) {
     TSubroutineDlg dialog(context.dialogParent);
     if (context.op.runDialog(dialog))
-        context.link.SendCommand(SubroutineLine(dialog.choices()));
+        context.sender.SendCommand(SubroutineLine(dialog.choices()));
 }
 
 namespace {
@@ -51,7 +51,7 @@ namespace {
 void MoveRegister(CommandContext& context, RegisterMove direction) {
     TMoveRegDlg dialog(direction, context.dialogParent);
     if (context.op.runDialog(dialog))
-        context.link.SendCommand(MoveRegisterLine(direction, dialog.choices()));
+        context.sender.SendCommand(MoveRegisterLine(direction, dialog.choices()));
 }
 
 void InputLevel(CommandContext& context, TWaitForInputDlg::Use use) {
@@ -59,8 +59,8 @@ void InputLevel(CommandContext& context, TWaitForInputDlg::Use use) {
     if (!context.op.runDialog(dialog))
         return;
     const InputLevelChoice choice = dialog.choices();
-    context.link.SendCommand(use == TWaitForInputDlg::Use::WaitForInput ? WaitForInputLine(choice)
-                                                                        : SetOutputLine(choice));
+    context.sender.SendCommand(use == TWaitForInputDlg::Use::WaitForInput ? WaitForInputLine(choice)
+                                                                          : SetOutputLine(choice));
 }
 
 } // namespace
@@ -79,7 +79,7 @@ void UserFlags1Click(CommandContext& context) {
         return;
     const UserFlagChoice choice = dialog.choices();
     context.session.UserFlags[static_cast<std::size_t>(choice.flag)] = choice.on ? 1 : 0;
-    context.link.SendCommand(UserFlagLine(choice));
+    context.sender.SendCommand(UserFlagLine(choice));
 }
 
 void UserFlagsAll1Click(CommandContext& context) {
@@ -92,7 +92,7 @@ void UserFlagsAll1Click(CommandContext& context) {
     // operator chose even when the port is not set up.
     for (std::size_t k = 0; k < states.size(); ++k) {
         context.session.UserFlags[k] = states[k];
-        context.link.SendCommand(lines[k]);
+        context.sender.SendCommand(lines[k]);
     }
 }
 

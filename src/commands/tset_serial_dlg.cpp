@@ -9,7 +9,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -104,29 +103,18 @@ SerialChoices TSetSerialDlg::choices() const {
     return c;
 }
 
-void BindSerialSetupDialog(SerialSetup& setup, Operator& op, QWidget* parent) {
-    QPointer<QWidget> owner(parent);
-    setup.askSettings = [&op, &setup, owner](SerialChoices& choices) {
-        TSetSerialDlg dialog(owner.data());
-        if (const ChannelDevices* devices = setup.channelDevices) {
-            dialog.SetDevices(setup.PortsForDialog(), devices->EnvironmentAll());
-        } else {
-            std::array<std::string, kChannelCount> environment;
-            for (int i = 0; i < kChannelCount; ++i)
-                environment[static_cast<std::size_t>(i)] =
-                    ProcessEnvironment("ORVANT_COM" + std::to_string(i + 1)).value_or("");
-            dialog.SetDevices({}, environment);
-        }
-        dialog.SetPresets(choices);
-        dialog.runFinder = [&setup](ControllerFinder& finder,
-                                    const std::vector<FindCandidate>& candidates) {
-            return setup.RunFinder(finder, candidates, true);
-        };
-        if (!op.runDialog(dialog))
-            return false;
-        choices = dialog.choices();
-        return true;
+bool AskSerialSettings(Operator& op, QWidget* parent, SerialChoices& choices, SerialSetup& setup) {
+    TSetSerialDlg dialog(parent);
+    dialog.SetDevices(setup.PortsForDialog(), setup.Devices().EnvironmentAll());
+    dialog.SetPresets(choices);
+    dialog.runFinder = [&setup](ControllerFinder& finder,
+                                const std::vector<FindCandidate>& candidates) {
+        return setup.RunFinder(finder, candidates, true);
     };
+    if (!op.runDialog(dialog))
+        return false;
+    choices = dialog.choices();
+    return true;
 }
 
 void TSetSerialDlg::showEvent(QShowEvent* event) {

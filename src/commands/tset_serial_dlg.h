@@ -103,7 +103,8 @@ private:
     ControllerFinder* runningFinder_ = nullptr;
 };
 
-// Binds SerialSetup::askSettings to a TSetSerialDlg run through the operator.
-void BindSerialSetupDialog(SerialSetup& setup, Operator& op, QWidget* parent);
+// Runs the Serial Setup Dialog through the operator, preset from `choices`, with the ports
+// and the search of `setup`; false on Cancel, else `choices` holds the operator's.
+bool AskSerialSettings(Operator& op, QWidget* parent, SerialChoices& choices, SerialSetup& setup);
 
 } // namespace orvant

@@ -158,14 +158,14 @@ void TSetSerialDlg::LoadDeviceField() {
     const auto i = static_cast<std::size_t>(channel);
     deviceFieldChannel_ = -1; // while the field is refilled, nothing is taken from it
     DeviceCombo->clear();
-    DeviceCombo->addItem("/dev/ttyS" + QString::number(channel) + "  (default)", QString());
+    DeviceCombo->addItem(
+        Q(ResolveChannel(channel, nullptr, std::nullopt, {}).device) + "  (default)", QString());
     for (const auto& port : ports_) {
         DeviceCombo->addItem(PortItemText(port), Q(port.device));
         DeviceCombo->setItemData(DeviceCombo->count() - 1, Q(port.device), Qt::ToolTipRole);
     }
     if (!environment_[i].empty()) {
-        DeviceCombo->setEditText(Q(environment_[i]) + "  (ORVANT_COM" +
-                                 QString::number(channel + 1) + ")");
+        DeviceCombo->setEditText(Q(environment_[i]) + "  (" + Q(ChannelVariable(channel)) + ")");
         DeviceCombo->setEnabled(false);
     } else {
         DeviceCombo->setEnabled(true);

@@ -23,7 +23,7 @@ TypedLineResult SendTypedLine(CommandContext& context, std::string line) {
     result.code = CheckCommandLine(line, context.session);
     result.line = std::move(line);
     if (result.code == 0)
-        context.link.SendCommand(result.line);
+        context.sender.SendCommand(result.line);
     else
         ShowCommandError(context.op, result.code);
     return result;

@@ -20,6 +20,8 @@ struct LinkSettings {
     std::uint8_t ChannelIndex = 0; // 0..3: COM1..COM4
     std::uint8_t Reserved5 = 1;    // carried through unchanged
     std::uint8_t AutoInit = 1;     // non-zero: set up the link at start-up
+
+    bool operator==(const LinkSettings&) const = default;
 };
 static_assert(sizeof(LinkSettings) == 7);
 

@@ -111,11 +111,15 @@ std::optional<std::string> ProcessEnvironment(const std::string& name) {
     return std::nullopt;
 }
 
+std::string ChannelVariable(int channelIndex) {
+    return "ORVANT_COM" + std::to_string(channelIndex + 1);
+}
+
 ChannelDevice ResolveChannel(int channelIndex, const EnvironmentLookup& environment,
                              const std::optional<ChosenDevice>& chosen,
                              const std::vector<SerialPortEntry>& ports) {
     ChannelDevice resolved;
-    const std::string variable = "ORVANT_COM" + std::to_string(channelIndex + 1);
+    const std::string variable = ChannelVariable(channelIndex);
     if (auto value = environment ? environment(variable) : std::nullopt) {
         resolved.device = *value;
         resolved.source = DeviceSource::Environment;
@@ -491,8 +495,7 @@ ChannelDevices::ChannelDevices(ChannelDeviceStore& store, const SerialPortList& 
 
 ChannelDevice ChannelDevices::Resolve(int channelIndex) const {
     // The environment decides first; the stored choice is then not even read.
-    const std::string variable = "ORVANT_COM" + std::to_string(channelIndex + 1);
-    if (environment_ && environment_(variable))
+    if (environment_ && environment_(ChannelVariable(channelIndex)))
         return ResolveChannel(channelIndex, environment_, std::nullopt, {});
     return ResolveChannel(channelIndex, environment_, store_.Chosen(channelIndex),
                           ports_.Enumerate());
@@ -502,8 +505,7 @@ std::array<ChannelDevice, kChannelCount> ChannelDevices::ResolveAll() const {
     std::array<ChannelDevice, kChannelCount> all;
     std::optional<std::vector<SerialPortEntry>> ports; // listed once, when a channel needs it
     for (int i = 0; i < kChannelCount; ++i) {
-        const std::string variable = "ORVANT_COM" + std::to_string(i + 1);
-        if (environment_ && environment_(variable)) {
+        if (environment_ && environment_(ChannelVariable(i))) {
             all[static_cast<std::size_t>(i)] = ResolveChannel(i, environment_, std::nullopt, {});
             continue;
         }
@@ -525,8 +527,7 @@ std::array<std::optional<ChosenDevice>, kChannelCount> ChannelDevices::ChosenAll
 std::array<std::string, kChannelCount> ChannelDevices::EnvironmentAll() const {
     std::array<std::string, kChannelCount> all;
     for (int i = 0; i < kChannelCount; ++i)
-        if (auto value =
-                environment_ ? environment_("ORVANT_COM" + std::to_string(i + 1)) : std::nullopt)
+        if (auto value = environment_ ? environment_(ChannelVariable(i)) : std::nullopt)
             all[static_cast<std::size_t>(i)] = *value;
     return all;
 }

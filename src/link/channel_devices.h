@@ -8,6 +8,7 @@
 // path after re-plugging is still the channel's device. The choices are kept per user in a
 // settings file of the workbench's own, apart from the session's state file.
 
+#include "link/comm_port_driver.h"
 #include "link/serial_port_list.h"
 
 #include <QString>
@@ -58,7 +59,11 @@ struct ChannelDevice {
 using EnvironmentLookup = std::function<std::optional<std::string>(const std::string& name)>;
 std::optional<std::string> ProcessEnvironment(const std::string& name);
 
-// Resolves channel `channelIndex` (0 = COM1).
+// The environment variable that names the device of channel `channelIndex` (0 = COM1):
+// "ORVANT_COM1".
+std::string ChannelVariable(int channelIndex);
+
+// Resolves channel `channelIndex` (0 = COM1): the one place where "COMn" becomes a device.
 ChannelDevice ResolveChannel(int channelIndex, const EnvironmentLookup& environment,
                              const std::optional<ChosenDevice>& chosen,
                              const std::vector<SerialPortEntry>& ports);
@@ -126,12 +131,14 @@ std::string DecodeSettingsValue(const std::string& written);
 std::string EncodeSettingsValue(const std::string& text);
 
 // The four channels as the workbench and orvant-cli see them.
-class ChannelDevices {
+class ChannelDevices final : public ChannelDeviceSource {
 public:
     ChannelDevices(ChannelDeviceStore& store, const SerialPortList& ports,
-                   EnvironmentLookup environment = ProcessEnvironment);
+                   EnvironmentLookup environment);
 
     ChannelDevice Resolve(int channelIndex) const;
+    // The device that the port opens for the channel.
+    std::string DeviceOf(int channelIndex) const override { return Resolve(channelIndex).device; }
     std::array<ChannelDevice, kChannelCount> ResolveAll() const;
     std::array<std::optional<ChosenDevice>, kChannelCount> ChosenAll() const;
     // The environment's device of each channel; empty where the variable is not set.

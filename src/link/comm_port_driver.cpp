@@ -58,22 +58,20 @@ int BaudRateValue(TComPortBaudRate rate) {
     return (i >= 0 && i < static_cast<int>(std::size(kRates))) ? kRates[i] : 9600;
 }
 
-TCommPortDriver::TCommPortDriver(QObject* parent)
-    : QObject(parent), clock_(&kSteadyClock), receiveBlock_(inBufSize_) {
+OneDevice::OneDevice(std::string device) : device_(std::move(device)) {}
+
+std::string OneDevice::DeviceOf(int) const {
+    return device_;
+}
+
+TCommPortDriver::TCommPortDriver(const ChannelDeviceSource& devices, QObject* parent)
+    : QObject(parent), devices_(devices), clock_(&kSteadyClock), receiveBlock_(inBufSize_) {
     pollTimer_.setTimerType(Qt::PreciseTimer);
     connect(&pollTimer_, &QTimer::timeout, this, &TCommPortDriver::PollReceive);
 }
 
 TCommPortDriver::~TCommPortDriver() {
     Close();
-}
-
-std::string TCommPortDriver::DevicePath(TComPortNumber port) {
-    const int n = static_cast<int>(port) + 1;
-    const std::string variable = "ORVANT_COM" + std::to_string(n);
-    if (const char* path = std::getenv(variable.c_str()); path && *path)
-        return path;
-    return "/dev/ttyS" + std::to_string(n - 1);
 }
 
 std::string TCommPortDriver::OpenFailureReason(const std::string& path, int error) {
@@ -98,7 +96,7 @@ bool TCommPortDriver::Open() {
     if (IsOpen())
         return true;
     lastOpenFailure_.clear();
-    const std::string path = channelDevice ? channelDevice(comPort_) : DevicePath(comPort_);
+    const std::string path = devices_.DeviceOf(static_cast<int>(comPort_));
     // Never created: a missing device is a failure, not a new file.
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {

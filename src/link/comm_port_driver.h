@@ -13,8 +13,7 @@
 // readable for ever with nothing to read; the port then stops listening to its readiness and
 // looks at it every ComPortPollingDelay ms instead, until bytes come again or it is closed.
 //
-// "COMn" is the device that channelDevice names for the channel; without it, the device
-// named by the environment variable ORVANT_COMn when it is set, and /dev/ttyS(n-1) otherwise.
+// "COMn" is the device that the port's channel device source names for the channel.
 
 #include <QObject>
 #include <QSocketNotifier>
@@ -79,10 +78,30 @@ struct LineControl {
     bool operator==(const LineControl&) const = default;
 };
 
+// Which device a channel (0 = COM1) opens.
+class ChannelDeviceSource {
+public:
+    virtual std::string DeviceOf(int channelIndex) const = 0;
+
+protected:
+    ~ChannelDeviceSource() = default;
+};
+
+// One device for every channel: a device named on the command line, a candidate of a search.
+class OneDevice final : public ChannelDeviceSource {
+public:
+    explicit OneDevice(std::string device);
+    std::string DeviceOf(int channelIndex) const override;
+
+private:
+    std::string device_;
+};
+
 class TCommPortDriver : public QObject {
     Q_OBJECT
 public:
-    explicit TCommPortDriver(QObject* parent = nullptr);
+    // `devices` names the device of each channel; it outlives the port.
+    explicit TCommPortDriver(const ChannelDeviceSource& devices, QObject* parent = nullptr);
     ~TCommPortDriver() override;
 
     TCommPortDriver(const TCommPortDriver&) = delete;
@@ -126,12 +145,6 @@ public:
     bool DeviceLost() const { return deviceLost_; }
     // The settings ApplyLineSettings would push now.
     LineControl BuildLineControl() const;
-
-    // Device path of a channel: $ORVANT_COMn or /dev/ttyS(n-1).
-    static std::string DevicePath(TComPortNumber port);
-    // The device a channel opens; when unset, DevicePath. The owner binds it to the
-    // channels' resolution (environment, operator's choice, default) or to one fixed device.
-    std::function<std::string(TComPortNumber port)> channelDevice;
 
     // --- properties ---------------------------------------------------------------------
     TComPortNumber ComPort() const { return comPort_; }
@@ -177,6 +190,7 @@ signals:
 private:
     void DrainOutput();
 
+    const ChannelDeviceSource& devices_;
     const MonotonicClock* clock_;
     int fd_ = -1;
     int lastSendError_ = 0;

@@ -1,18 +1,21 @@
 #pragma once
-// Finds a K2207 controller without knowing its port or rate. Each device is opened at the
+// Finds a K2207 controller without knowing its port or rate. Every device is searched at the
+// same time, each in a thread of its own with its own port and controller link: opened at the
 // rates the controllers use (300 to 4800 Bd, and 600 to 9600 Bd for the Fast Indexer type),
-// the rate that answered last first, then 4800, then the others; at each rate it sends the
-// link check and waits a short window for the sine table's byte. At the first rate that gives
-// the right byte it asks U20 for the model and moves on to the next device. Nothing else is
-// sent: no reset, no motion.
+// the rate that answered last first, then 4800, then the others; at each rate the link check,
+// with a short window for the sine table's byte. At the first rate that gives the right byte
+// it asks U20 for the model and the device is done. Nothing else is sent: no reset, no motion.
+// Giving up on many silent devices takes as long as giving up on one.
 //
 // Only a controller counts: the answer to the link check must be exactly the one expected
 // byte, with nothing before or after it, and U20 must answer one model letter. A device that
 // sends more than was asked for (a modem's chatter, a line that floods) "answers with noise"
 // and is given up at once; no rate is remembered from it.
 //
-// Waits service events, so a window stays live; the progress callback can cancel the search.
+// The calling thread services its events meanwhile, so a window stays live; the progress
+// callback, told before every attempt, can cancel the search, and so can Cancel.
 
+#include "language/link_check.h"
 #include "link/channel_devices.h"
 #include "link/monotonic_clock.h"
 
@@ -65,7 +68,7 @@ std::string ProbeOutcomeText(ProbeOutcome outcome);
 struct FindProgress {
     std::string device;
     int rate = 0;
-    int step = 0;  // 1-based number of this attempt
+    int step = 0;  // 1-based number of this attempt, counted over every device
     int steps = 0; // attempts of the whole search at most
 };
 
@@ -95,29 +98,32 @@ class ControllerFinder {
 public:
     explicit ControllerFinder(const MonotonicClock& clock);
 
-    // Probes every candidate; with `stopAtFirst` it stops at the first controller found.
+    // Probes every candidate at once. Controllers found come in the order of the candidates;
+    // with `stopAtFirst` only the first candidate where one answers, and the search of the
+    // candidates after it ends as soon as it is found.
     std::vector<FoundController> Find(const std::vector<FindCandidate>& candidates,
                                       bool stopAtFirst);
     // Probes one device at every rate until one answers.
     std::optional<FoundController> ProbeDevice(const FindCandidate& candidate);
 
     bool Cancelled() const { return cancelled_; }
-    // Stops the search at its next wait (for a Stop button).
+    // Stops the search at once: every device's wait ends (for a Stop button).
     void Cancel() { cancelled_ = true; }
 
-    // Told before each attempt; returning false cancels the search.
+    // The link check numbers; a test seeds them to repeat a search.
+    CheckNumbers& Numbers() { return numbers_; }
+
+    // Told before each attempt, in the calling thread; returning false cancels the search.
     std::function<bool(const FindProgress&)> progress;
-    // The link check number, 1..127.
-    std::function<int()> drawCheckNumber;
-    // Tried first; set to the rate of each controller found.
+    // Tried first; after a search, the rate of the last controller found (in the order of
+    // the candidates).
     std::optional<int> lastFoundRate;
-    // One report per device probed by the last Find or ProbeDevice, in the order probed.
+    // One report per device of the last Find or ProbeDevice, in the order of the candidates.
     const std::vector<ProbeReport>& Reports() const { return reports_; }
 
 private:
-    std::optional<FoundController> Probe(const FindCandidate& candidate, int& step, int steps);
-
     const MonotonicClock& clock_;
+    CheckNumbers numbers_;
     bool cancelled_ = false;
     std::vector<ProbeReport> reports_;
 };

@@ -2,11 +2,11 @@
 
 #include "language/controller_models.h"
 #include "language/session.h"
-#include "link/operator.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QLocale>
+#include <QMetaMethod>
 #include <QTime>
 
 #include <cstring>
@@ -20,9 +20,9 @@ namespace {
 constexpr double kSpinSeconds = 0.002;
 } // namespace
 
-ControllerLink::ControllerLink(Session& session, Operator& op, TCommPortDriver& port,
-                               const MonotonicClock& clock, QObject* parent)
-    : QObject(parent), session_(session), op_(op), port_(port), clock_(clock) {
+ControllerLink::ControllerLink(Session& session, TCommPortDriver& port, const MonotonicClock& clock,
+                               CancelRequest& cancel, QObject* parent)
+    : QObject(parent), session_(session), port_(port), clock_(clock), cancel_(cancel) {
     port_.SetClock(clock_);
     connect(&port_, &TCommPortDriver::OnReceiveData, this, &ControllerLink::HandleReceiveData,
             Qt::DirectConnection);
@@ -40,7 +40,7 @@ void ControllerLink::HoldUntil(double time) const {
 
 bool ControllerLink::ServiceUntil(double time) {
     for (;;) {
-        if (cancelRequested_)
+        if (cancel_.Requested())
             return false;
         const double rest = time - clock_.now();
         if (rest < 0)
@@ -53,22 +53,17 @@ bool ControllerLink::ServiceUntil(double time) {
 SendOutcome ControllerLink::SendCommand(const std::string& text) {
     if (text.empty())
         return {};
-    if (cancelRequested_)
+    if (cancel_.Requested())
         return {SendOutcome::Cancelled, {}};
-    if (!portReady_) {
-        op_.showBox(BoxKind::Warning, "COM port not initiated.\rPlease set Serial Setup Values");
-        if (serialSetupHook)
-            serialSetupHook();
-        if (!portReady_)
-            return {SendOutcome::NotReady, {}};
-    }
+    if (!portReady_)
+        return {SendOutcome::NotReady, {}};
     const double gap = SendGapSeconds(session_.ModelCode());
     // One command per send: the wire text ends at the first carriage return, so that what
     // reaches the controller is exactly what the trace line shows, never a second command
     // hidden behind it; then at most 255 characters and the terminating carriage return.
     std::string wire = text.substr(0, text.find('\r')).substr(0, kMaxWireCommand);
     wire += '\r';
-    if (cancelRequested_ || (lastSend_ && !ServiceUntil(*lastSend_ + gap)))
+    if (cancel_.Requested() || (lastSend_ && !ServiceUntil(*lastSend_ + gap)))
         return {SendOutcome::Cancelled, {}};
     const int written = port_.Send(wire.data(), static_cast<int>(wire.size()));
     lastSend_ = clock_.now();
@@ -100,12 +95,12 @@ bool ControllerLink::WaitForReply(double seconds) {
         timedOut = clock_.now() > deadline;
         if (!receiveBuffer_.IsEmpty() || timedOut)
             break;
-        if (cancelRequested_ || port_.DeviceLost())
+        if (cancel_.Requested() || port_.DeviceLost())
             return false;
         // A little past the deadline, so that the round that ends the wait is past it.
         clock_.serviceEventsFor(deadline - clock_.now() + 0.001);
     }
-    return !timedOut && !cancelRequested_;
+    return !timedOut && !cancel_.Requested();
 }
 
 void ControllerLink::WaitSeconds(double seconds, bool processMessages) {
@@ -118,34 +113,51 @@ void ControllerLink::WaitSeconds(double seconds, bool processMessages) {
 
 void ControllerLink::HandleReceiveData(TCommPortDriver*, const char* data, int size) {
     receiveBuffer_.PutBlock(data, size);
+    // A link nobody traces (a search's) builds no trace lines, however much a device sends.
+    if (!isSignalConnected(QMetaMethod::fromSignal(&ControllerLink::traceLine)))
+        return;
     for (int i = 0; i < size; ++i)
         emit traceLine(InputTraceLine(static_cast<unsigned char>(data[i])));
 }
 
-void ControllerLink::MoveCommand(int wParam) {
-    const std::string text = wParam == 1 ? std::string("R") : session_.PendingMoveCommand;
-    WaitSeconds(0.1, true);
-    SendCommand(text);
+LinkCheckResult ControllerLink::CheckLink(int checkNumber, double seconds) {
+    receiveBuffer_.Clear();
+    const std::uint8_t expected = ExpectedCheckByte(checkNumber);
+    SendCommand(LinkCheckCommand(checkNumber));
+    const bool answered = WaitForReply(seconds);
+    if (cancel_.Requested())
+        return LinkCheckResult::Cancelled;
+    if (!answered)
+        return LinkCheckResult::NoAnswer;
+    while (!receiveBuffer_.IsEmpty())
+        if (receiveBuffer_.GetByte() == expected)
+            return LinkCheckResult::Matched;
+    return LinkCheckResult::WrongAnswer;
 }
 
-void ControllerLink::ReadPosition() {
-    std::int64_t value = 0;
-    std::int64_t weight = 1;
-    bool answered = true;
-    for (int n = 1; n <= 3 && answered; ++n) {
-        receiveBuffer_.Clear();
-        std::string command = "U";
-        command += std::to_string(n);
-        SendCommand(command);
-        answered = WaitForReply(0.7);
-        if (answered) {
-            value += receiveBuffer_.GetByte() * weight;
-            weight *= 256;
-        }
-    }
-    session_.Move.UploadAnswered = answered ? 1 : 0;
-    session_.Move.UploadedPosition = static_cast<std::int32_t>(value);
-    session_.Move.UploadDone = 1;
+std::optional<std::uint8_t> ControllerLink::QueryByte(const std::string& command, double seconds) {
+    SendCommand(command);
+    WaitForReply(seconds);
+    if (cancel_.Requested() || receiveBuffer_.IsEmpty())
+        return std::nullopt;
+    return receiveBuffer_.GetByte();
+}
+
+LinkExchange ControllerLink::Exchange(const std::string& command, double window, double settle) {
+    LinkExchange exchange;
+    // Every byte counts, also beyond what the receive ring holds.
+    const QMetaObject::Connection collect = connect(
+        &port_, &TCommPortDriver::OnReceiveData, this,
+        [&exchange](TCommPortDriver*, const char* data, int size) {
+            exchange.answer.insert(exchange.answer.end(), data, data + size);
+        },
+        Qt::DirectConnection);
+    receiveBuffer_.Clear();
+    exchange.written = SendCommand(command).sent();
+    if (exchange.written && WaitForReply(window))
+        WaitSeconds(settle, true);
+    disconnect(collect);
+    return exchange;
 }
 
 QString ControllerLink::SendTraceLine(const std::string& text, const QString& timeOfDay) {

@@ -1,58 +1,51 @@
 #pragma once
-// The main window's end of the controller link: one command line out with the model's send
+// The workbench's end of the controller link: one command line out with the model's send
 // gap and a trace line, every received byte into the receive ring and the trace, a bounded
-// wait for a reply, and the two synchronous requests of the Real Move panel.
+// wait for a reply, and the two exchanges that identify a controller: the link check and
+// the one-byte query.
 
+#include "language/link_check.h"
+#include "link/cancel_request.h"
 #include "link/circle_char_buffer.h"
 #include "link/comm_port_driver.h"
+#include "link/line_sender.h"
 #include "link/monotonic_clock.h"
 
 #include <QObject>
 #include <QString>
 
-#include <functional>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orvant {
 
-class Operator;
 class Session;
 
-inline constexpr int WM_MOVECOMMAND = 20001;
-inline constexpr int WM_READPOSITION = 20002;
+// A request and every byte of its answer.
+struct LinkExchange {
+    bool written = false; // the device took the whole line
+    std::vector<std::uint8_t> answer;
+};
 
 inline constexpr int kMaxWireCommand = 255; // characters of one command on the wire
 
-// What became of one SendCommand.
-struct SendOutcome {
-    enum Status {
-        Empty,       // empty text: nothing sent, nothing traced
-        NotReady,    // the port was still not ready after the serial setup
-        Sent,        // every byte of the line was written
-        WriteFailed, // the device refused the write (unplugged adapter, hung-up line) or
-                     // took not all of it before the output time-out (flow stopped)
-        Cancelled,   // the running command was asked to end during the send gap: not sent
-    };
-    Status status = Empty;
-    std::string reason; // the system's reason for WriteFailed
-    bool sent() const { return status == Sent; }
-};
-
-class ControllerLink : public QObject {
+class ControllerLink : public QObject, public LineSender {
     Q_OBJECT
 public:
-    ControllerLink(Session& session, Operator& op, TCommPortDriver& port,
-                   const MonotonicClock& clock, QObject* parent = nullptr);
+    // The link's waits end at once while `cancel` is requested.
+    ControllerLink(Session& session, TCommPortDriver& port, const MonotonicClock& clock,
+                   CancelRequest& cancel, QObject* parent = nullptr);
 
     // Sends one command line (without terminator) after the send gap of the current model,
     // then traces it. The gap is waited out servicing events; when the running command is
     // asked to end meanwhile, nothing is sent or traced (Cancelled). On the wire: the text up to
     // its first carriage return, at most 255 characters of it, and one carriage return. Empty text
-    // does nothing. Before the port is ready the operator is warned and serialSetupHook runs; the
-    // command goes out only if the port is ready then. The outcome tells callers that care (a
-    // download) whether the device took the bytes; a failed write is traced like any other.
-    SendOutcome SendCommand(const std::string& text);
+    // does nothing. Before the port is ready nothing is sent or traced (NotReady): the caller
+    // decides what follows. The outcome tells callers that care (a download) whether the device
+    // took the bytes; a failed write is traced like any other.
+    SendOutcome SendCommand(const std::string& text) override;
     // Services events until a byte is in the receive ring (true) or `seconds` have passed
     // (false). A byte that arrives in the round the deadline passes counts as none. Ends
     // early, as no reply (false), when the device vanished or the running command is asked
@@ -63,22 +56,29 @@ public:
     // without it nothing is serviced (no received data is delivered, no timer runs).
     void WaitSeconds(double seconds, bool processMessages);
 
+    // The link check: clears the receive ring, sends "^n" for `checkNumber` and waits
+    // `seconds` for the reply; then takes bytes until the one the check expects (Matched: what
+    // followed it stays in the ring) or the ring is empty (WrongAnswer).
+    LinkCheckResult CheckLink(int checkNumber, double seconds);
+    // Sends `command` and waits `seconds` for one byte, taken from the ring: the model query
+    // (U20) and the mode register (U15). The ring is not cleared first: the caller clears it
+    // where the exchange wants that. None when nothing came or the wait was cancelled.
+    std::optional<std::uint8_t> QueryByte(const std::string& command, double seconds);
+    // A search's request: clears the receive ring, sends `command` and collects every byte
+    // that answers it: what came within `window`, and whatever followed the first byte for
+    // `settle` more. Nothing is waited for when the device did not take the line.
+    LinkExchange Exchange(const std::string& command, double window, double settle);
+
     // Asks the running command to end: every serviced wait ends at once, as a cancellation
     // (a reply wait as no reply, a send gap without sending), until ClearCancel. The main
-    // window asks this when it is closed during a command.
-    void RequestCancel() { cancelRequested_ = true; }
-    void ClearCancel() { cancelRequested_ = false; }
-    bool CancelRequested() const { return cancelRequested_; }
+    // window asks this when it is closed during a command; a search asks it from its own
+    // thread.
+    void RequestCancel() { cancel_.Request(); }
+    void ClearCancel() { cancel_.Clear(); }
+    bool CancelRequested() const { return cancel_.Requested(); }
     TCircleCharBuffer& ReceiveBuffer() { return receiveBuffer_; }
     bool PortReady() const { return portReady_; }
     void SetPortReady(bool ready) { portReady_ = ready; }
-
-    // WM_MOVECOMMAND: after 0.1 s (serviced), sends the pending move command (wParam 0) or
-    // "R" (1).
-    void MoveCommand(int wParam);
-    // WM_READPOSITION: reads U1, U2, U3 (least significant first, stopping at the first
-    // missing byte) into the session's move exchange record.
-    void ReadPosition();
 
     // The receive handler bound to the port's OnReceiveData.
     void HandleReceiveData(TCommPortDriver* sender, const char* data, int size);
@@ -94,9 +94,6 @@ public:
     // The current time of day in the desktop's long time format (hours, minutes, seconds).
     static QString TimeOfDayText();
 
-    // Run when a command is sent before the port is ready (after the warning box).
-    std::function<void()> serialSetupHook;
-
 signals:
     void traceLine(const QString& line);
 
@@ -109,12 +106,11 @@ private:
     bool ServiceUntil(double time);
 
     Session& session_;
-    Operator& op_;
     TCommPortDriver& port_;
     const MonotonicClock& clock_;
     TCircleCharBuffer receiveBuffer_;
     bool portReady_ = false;
-    bool cancelRequested_ = false;
+    CancelRequest& cancel_;
     std::optional<double> lastSend_;
 };
 

@@ -4,7 +4,7 @@
 // /dev/serial/by-id where udev made one, and whether the port can be used now.
 //
 // SerialPortList is the seam: the workbench asks Qt's serial module (SystemSerialPortList),
-// tests hand in their own entries (FixedSerialPortList). The usability of each entry is found
+// tests hand in their own entries. The usability of each entry is found
 // by really opening the device, the way the port driver would, without changing its settings.
 
 #include <cstdint>
@@ -80,16 +80,6 @@ public:
 
 private:
     std::string byIdFolder_;
-};
-
-// A fixed list of entries.
-class FixedSerialPortList : public SerialPortList {
-public:
-    explicit FixedSerialPortList(std::vector<SerialPortEntry> entries = {})
-        : entries(std::move(entries)) {}
-    std::vector<SerialPortEntry> Enumerate() const override { return entries; }
-
-    std::vector<SerialPortEntry> entries;
 };
 
 } // namespace orvant

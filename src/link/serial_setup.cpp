@@ -9,13 +9,8 @@
 #include "link/latin1_text.h"
 #include "link/operator.h"
 #include "link/serial_rates.h"
-#include "link/sine_check_table.h"
 
 #include <QSignalBlocker>
-
-#include <chrono>
-#include <memory>
-#include <random>
 
 namespace orvant {
 
@@ -26,22 +21,14 @@ QString UnknownModelText() {
                                static_cast<qsizetype>(kUnknownModelText.size()));
 }
 
-std::function<int()> RandomCheckNumber() {
-    auto engine = std::make_shared<std::mt19937>(static_cast<std::mt19937::result_type>(
-        std::chrono::system_clock::now().time_since_epoch().count() ^
-        std::chrono::steady_clock::now().time_since_epoch().count()));
-    return [engine] {
-        std::uniform_int_distribution<int> draw(0, 127);
-        const int n = draw(*engine);
-        return n == 0 ? 1 : n;
-    };
-}
 } // namespace
 
 SerialSetup::SerialSetup(Session& session, Operator& op, ControllerLink& link,
-                         TCommPortDriver& port, QObject* parent)
-    : QObject(parent), drawCheckNumber(RandomCheckNumber()), session_(session), op_(op),
-      link_(link), port_(port), modelText_(UnknownModelText()), linkText_(kNoInitLinkText) {}
+                         TCommPortDriver& port, ChannelDevices& devices, SerialSetupUi& ui,
+                         CheckNumbers& numbers, const MonotonicClock& clock, QObject* parent)
+    : QObject(parent), session_(session), op_(op), link_(link), port_(port), devices_(devices),
+      ui_(ui), numbers_(numbers), clock_(clock), modelText_(UnknownModelText()),
+      linkText_(kNoInitLinkText) {}
 
 void SerialSetup::SetSerialClick() {
     LinkSettings& s = session_.Link;
@@ -51,9 +38,8 @@ void SerialSetup::SetSerialClick() {
     choices.fastIndexer = s.FastIndexer != 0;
     choices.autoInit = s.AutoInit != 0;
     choices.resetMcu = true;
-    if (channelDevices)
-        choices.chosenDevices = channelDevices->ChosenAll();
-    if (!askSettings || !askSettings(choices))
+    choices.chosenDevices = devices_.ChosenAll();
+    if (!ui_.AskSettings(choices, *this))
         return;
     KeepChosenDevices(choices);
     s.ChannelIndex = static_cast<std::uint8_t>(SanitizedChannelIndex(choices.channelIndex));
@@ -66,9 +52,7 @@ void SerialSetup::SetSerialClick() {
 }
 
 void SerialSetup::KeepChosenDevices(const SerialChoices& choices) {
-    if (!channelDevices)
-        return;
-    ChannelDeviceStore& store = channelDevices->Store();
+    ChannelDeviceStore& store = devices_.Store();
     for (int i = 0; i < kChannelCount; ++i) {
         const auto& wanted = choices.chosenDevices[static_cast<std::size_t>(i)];
         if (store.Chosen(i) == wanted)
@@ -83,12 +67,10 @@ void SerialSetup::KeepChosenDevices(const SerialChoices& choices) {
 }
 
 std::vector<SerialPortEntry> SerialSetup::PortsForDialog() const {
-    if (!channelDevices)
-        return {};
-    auto ports = channelDevices->PortList().Ports();
+    auto ports = devices_.PortList().Ports();
     if (port_.IsOpen()) {
         const std::string held =
-            CanonicalDevicePath(channelDevices->Resolve(static_cast<int>(port_.ComPort())).device);
+            CanonicalDevicePath(devices_.DeviceOf(static_cast<int>(port_.ComPort())));
         for (auto& port : ports)
             if (port.usability.status == PortStatus::InUse &&
                 CanonicalDevicePath(port.device) == held)
@@ -103,8 +85,7 @@ std::vector<FoundController> SerialSetup::RunFinder(ControllerFinder& finder,
     const bool wasOpen = port_.IsOpen();
     if (wasOpen)
         port_.Close();
-    if (channelDevices)
-        finder.lastFoundRate = channelDevices->Store().LastFoundRate();
+    finder.lastFoundRate = devices_.Store().LastFoundRate();
     auto found = finder.Find(candidates, stopAtFirst);
     if (wasOpen) {
         // Back as it was, without the beep of an operator's Open.
@@ -129,21 +110,18 @@ std::vector<FoundController> SerialSetup::RunFinder(ControllerFinder& finder,
         }
     }
     std::string error;
-    if (!found.empty() && channelDevices &&
-        !channelDevices->Store().SetLastFoundRate(found.back().rate, &error))
+    if (!found.empty() && !devices_.Store().SetLastFoundRate(found.back().rate, &error))
         op_.showBox(BoxKind::Warning, "The rate found could not be kept for the next search:\r" +
                                           QString::fromStdString(error));
     return found;
 }
 
 void SerialSetup::SerialInit() {
-    if (setMainMenusEnabled)
-        setMainMenusEnabled(false);
+    ui_.SetMainMenusEnabled(false);
     if (OpenPort())
         IdentifyController(true, 2.2);
     PublishPanels();
-    if (setMainMenusEnabled)
-        setMainMenusEnabled(true);
+    ui_.SetMainMenusEnabled(true);
 }
 
 bool SerialSetup::OpenPort() {
@@ -181,8 +159,12 @@ bool SerialSetup::OpenPort() {
     return true;
 }
 
+void SerialSetup::NoAnswer() {
+    op_.playSound(Sound::CriticalStop);
+    op_.showBox(BoxKind::Plain, Latin1(CommandErrorMessage(kNoAnswer)));
+}
+
 void SerialSetup::IdentifyController(bool reset, double resetWait) {
-    TCircleCharBuffer& buffer = link_.ReceiveBuffer();
     // The waits service events; when the running command is asked to end (the main window
     // closes), identification stops quietly after the wait that noticed it: no box claims
     // that the controller did not answer.
@@ -192,67 +174,48 @@ void SerialSetup::IdentifyController(bool reset, double resetWait) {
     }
 
     // Link check: the controller answers "^n" with the sine table's value for n.
-    buffer.Clear();
-    int n = drawCheckNumber ? drawCheckNumber() : 1;
-    if (n < 1 || n > 127)
-        n = 1;
-    const std::uint8_t expected = SineCheckTable[static_cast<std::size_t>(n)];
-    std::string command = "^";
-    command += std::to_string(n);
-    link_.SendCommand(command);
-    const bool answered = link_.WaitForReply(2.0);
-    if (link_.CancelRequested())
+    switch (link_.CheckLink(numbers_.Draw(), 2.0)) {
+    case LinkCheckResult::Matched:
+        break;
+    case LinkCheckResult::Cancelled:
         return;
-    if (!answered) {
+    case LinkCheckResult::NoAnswer:
         op_.showBox(BoxKind::Plain, "Serial Setup Failed - no answer from MCU\rPlease check "
                                     "communication cable connection and Baud rate setting");
         return;
-    }
-    bool matched = false;
-    while (!buffer.IsEmpty()) {
-        if (buffer.GetByte() == expected) {
-            matched = true;
-            break;
-        }
-    }
-    if (!matched) {
+    case LinkCheckResult::WrongAnswer:
         op_.showBox(BoxKind::Plain, "Serial Setup Failed - wrong answer from MCU\rPlease check "
                                     "Baud rate setting and communiocation cable connection");
         return;
     }
 
     // Model: bytes that followed the link check answer are still in the ring and come first.
-    link_.SendCommand("U20");
-    link_.WaitForReply(2.0);
+    const auto model = link_.QueryByte("U20", 2.0);
     if (link_.CancelRequested())
         return;
-    if (buffer.IsEmpty()) {
-        op_.playSound(Sound::CriticalStop);
-        op_.showBox(BoxKind::Plain, Latin1(CommandErrorMessage(kNoAnswer)));
+    if (!model) {
+        NoAnswer();
     } else {
-        const std::uint8_t answer = buffer.GetByte();
-        if (const auto model = ModelByAnswer(answer)) {
-            session_.ModelCode() = model->code;
-            session_.MemoryBits = model->memoryBits;
-            modelText_ = Latin1(model->statusText);
+        if (const auto known = ModelByAnswer(*model)) {
+            session_.ModelCode() = known->code;
+            session_.MemoryBits = known->memoryBits;
+            modelText_ = Latin1(known->statusText);
         } else {
             modelText_ = UnknownModelText();
         }
         emit panelText(0, modelText_);
+        emit modelOrSettingsChanged();
     }
 
     // Mode register: without bit 3 the controller runs with 4 microsteps.
-    buffer.Clear();
-    link_.SendCommand("U15");
-    link_.WaitForReply(2.0);
+    link_.ReceiveBuffer().Clear();
+    const auto mode = link_.QueryByte("U15", 2.0);
     if (link_.CancelRequested())
         return;
-    if (buffer.IsEmpty()) {
-        op_.playSound(Sound::CriticalStop);
-        op_.showBox(BoxKind::Plain, Latin1(CommandErrorMessage(kNoAnswer)));
-    } else if ((buffer.GetByte() & 0x08) == 0) {
+    if (!mode)
+        NoAnswer();
+    else if ((*mode & 0x08) == 0)
         session_.SetAddressValue(AddressField::M, 4);
-    }
 
     ShowSettingsSummary();
     op_.playSound(Sound::Default);
@@ -261,6 +224,7 @@ void SerialSetup::IdentifyController(bool reset, double resetWait) {
 
 void SerialSetup::ShowSettingsSummary() {
     emit panelText(2, QString::fromStdString(session_.AddressStatusText(link_.PortReady())));
+    emit modelOrSettingsChanged();
 }
 
 void SerialSetup::PublishPanels() {

@@ -9,7 +9,8 @@ namespace orvant {
 
 void RealMove1Click(CommandContext& context) {
     {
-        TRealMoveDlg panel(context.session, context.op, context.link, context.dialogParent);
+        TRealMoveDlg panel(context.session, context.op, context.link, context.sender,
+                           context.dialogParent);
         context.op.runDialog(panel);
     }
     context.op.playSound(Sound::Default);

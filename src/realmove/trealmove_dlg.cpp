@@ -65,8 +65,9 @@ QLabel* MakeLabel(QWidget* parent, const QString& caption, const QRect& geometry
 
 } // namespace
 
-TRealMoveDlg::TRealMoveDlg(Session& session, Operator& op, ControllerLink& link, QWidget* parent)
-    : QDialog(parent), session_(session), op_(op), link_(link) {
+TRealMoveDlg::TRealMoveDlg(Session& session, Operator& op, ControllerLink& link, LineSender& sender,
+                           QWidget* parent)
+    : QDialog(parent), session_(session), op_(op), requests_(session, link, sender) {
     setObjectName("TRealMoveDlg");
     setWindowTitle("User Window");
     setFixedSize(kClientWidth, kClientHeight);
@@ -224,8 +225,8 @@ void TRealMoveDlg::SendMove(char letter, QLineEdit* field) {
         if (!c.steps)
             return; // beyond the controller's range: nothing is sent
         session_.PendingMoveCommand = letter + std::to_string(*c.steps);
-        link_.MoveCommand(0);
-        link_.MoveCommand(1);
+        requests_.MoveCommand(MoveRequest::PendingCommand);
+        requests_.MoveCommand(MoveRequest::Run);
         UploadText->setText("?????????");
     });
 }
@@ -245,14 +246,14 @@ void TRealMoveDlg::BGoClick(int row) {
 void TRealMoveDlg::Button2Click() {
     Request([&] {
         session_.PendingMoveCommand = "\\";
-        link_.MoveCommand(0);
+        requests_.MoveCommand(MoveRequest::PendingCommand);
     });
 }
 
 void TRealMoveDlg::Button3Click() {
     Request([&] {
         session_.PendingMoveCommand = "K";
-        link_.MoveCommand(0);
+        requests_.MoveCommand(MoveRequest::PendingCommand);
     });
 }
 
@@ -260,7 +261,7 @@ void TRealMoveDlg::Button1Click() {
     Request([&] {
         MoveExchangeRecord& move = session_.Move;
         move.UploadDone = 0;
-        link_.ReadPosition();
+        requests_.ReadPosition();
         if (move.UploadAnswered) {
             UploadText->setText(
                 Latin1(UploadedPositionText(move.UploadedPosition, move.StepsPerUnit, decDigits_)));

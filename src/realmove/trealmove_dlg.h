@@ -8,6 +8,8 @@
 // IlDecDigit, BBack1..4, ILRel1..4, BFor1..4, ILAbs1..4, BGo1..4, Button1 (Upload),
 // UploadText and CancelBtn.
 
+#include "realmove/move_requests.h"
+
 #include <QDialog>
 
 #include <array>
@@ -22,6 +24,7 @@ namespace orvant {
 class ControllerLink;
 class MaskedEdit;
 class Operator;
+class LineSender;
 class Session;
 struct RealMoveConversion;
 
@@ -31,7 +34,10 @@ inline constexpr int kRealMoveHelpContext = 10901;
 class TRealMoveDlg : public QDialog {
     Q_OBJECT
 public:
-    TRealMoveDlg(Session& session, Operator& op, ControllerLink& link, QWidget* parent = nullptr);
+    // Move and run lines go out through `sender`; the position read's replies come from
+    // `link`.
+    TRealMoveDlg(Session& session, Operator& op, ControllerLink& link, LineSender& sender,
+                 QWidget* parent = nullptr);
     ~TRealMoveDlg() override;
 
     // The panel became the active window: question marks, the stored values, then the
@@ -97,7 +103,7 @@ private:
 
     Session& session_;
     Operator& op_;
-    ControllerLink& link_;
+    MoveRequests requests_;
     int decDigits_ = 0;
     bool busy_ = false;
 };

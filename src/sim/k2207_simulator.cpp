@@ -1,6 +1,6 @@
 #include "k2207_simulator.h"
 
-#include "link/sine_check_table.h"
+#include "language/sine_check_table.h"
 
 #include <fcntl.h>
 #include <poll.h>

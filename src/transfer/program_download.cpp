@@ -4,7 +4,7 @@
 #include "language/controller_models.h"
 #include "language/program_checker.h"
 #include "language/session.h"
-#include "link/controller_link.h"
+#include "link/line_sender.h"
 
 namespace orvant {
 
@@ -26,7 +26,7 @@ std::size_t CountLinesToSend(const std::vector<std::string>& lines, const Sessio
 }
 
 DownloadResult SendProgramLines(const std::vector<std::string>& lines, Session& session,
-                                ControllerLink& link, const RefusedLineSink& refused,
+                                LineSender& sender, const RefusedLineSink& refused,
                                 DownloadProgress* progress) {
     DownloadResult result;
     const std::size_t total = progress ? CountLinesToSend(lines, session) : 0;
@@ -46,7 +46,7 @@ DownloadResult SendProgramLines(const std::vector<std::string>& lines, Session& 
         }
         if (copy.empty())
             continue; // a comment line: nothing to send
-        const SendOutcome outcome = link.SendCommand(copy);
+        const SendOutcome outcome = sender.SendCommand(copy);
         if (outcome.status == SendOutcome::Cancelled) {
             result.end = DownloadResult::Cancelled;
             break;

@@ -15,7 +15,7 @@
 
 namespace orvant {
 
-class ControllerLink;
+class LineSender;
 class Session;
 
 // Watches a download: told how much there is to send, then after every line that went out.
@@ -56,9 +56,10 @@ std::string DownloadWorkingCopy(const std::string& line);
 // (a dry run of the checker on a copy of the session).
 std::size_t CountLinesToSend(const std::vector<std::string>& lines, const Session& session);
 
-// The sending pass. `progress` may be null.
+// The sending pass: every line that passes the check goes out through `sender`. `progress`
+// may be null.
 DownloadResult SendProgramLines(const std::vector<std::string>& lines, Session& session,
-                                ControllerLink& link, const RefusedLineSink& refused,
+                                LineSender& sender, const RefusedLineSink& refused,
                                 DownloadProgress* progress);
 
 } // namespace orvant

@@ -26,9 +26,7 @@ namespace orvant {
 
 std::optional<std::vector<std::string>> CheckActiveScript(CommandContext& context,
                                                           bool reportSuccess) {
-    if (!context.activeScriptLines)
-        return std::nullopt;
-    std::optional<std::vector<std::string>> lines = context.activeScriptLines();
+    std::optional<std::vector<std::string>> lines = context.activeScript.ActiveScriptLines();
     if (!lines)
         return std::nullopt; // the trace window or no window is active
     const ProgramCheckReport report = CheckProgram(*lines, context.session, reportSuccess);
@@ -63,7 +61,7 @@ void ExecuteActiveWin1Click(CommandContext& context) {
 
     Operator& op = context.op;
     const DownloadResult result = SendProgramLines(
-        *lines, context.session, context.link,
+        *lines, context.session, context.sender,
         [&op](std::size_t number, const std::string& written, std::uint16_t code) {
             op.playSound(Sound::CriticalStop);
             op.showBox(BoxKind::Error, Latin1(RefusedLineText(number, written, code)));
@@ -88,7 +86,7 @@ void Upload1Click(CommandContext& context) {
         return;
     }
     const std::optional<std::uint32_t> value =
-        ReadRegisters(context.link, item.firstRegister, item.registerCount);
+        ReadRegisters(context.link, context.sender, item.firstRegister, item.registerCount);
     if (context.link.CancelRequested())
         return; // the window is closing: the wait ended as a cancellation, not as no answer
     if (!value) {

@@ -8,8 +8,6 @@ class QTextBrowser;
 
 namespace orvant {
 
-inline constexpr char kHelpFile[] = "Orv_Win.hlp";
-
 // The resource path of a topic's page, or of the contents page (topic 1) when there is no
 // page for `context`.
 QString HelpTopicPath(int context);

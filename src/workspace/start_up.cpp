@@ -2,7 +2,6 @@
 
 #include "link/operator.h"
 #include "workspace/document_recovery.h"
-#include "workspace/help_viewer.h"
 #include "workspace/tabout_box.h"
 #include "workspace/tmain_form.h"
 #include "workspace/toolbar_glyphs.h"
@@ -25,7 +24,6 @@ bool RunStartUp(TMainForm& form, Operator& op) {
     // trace window's rectangle and the documents over the shown workspace.
     form.show();
     form.State().LoadConfig();
-    qApp->setProperty("helpFile", QString(kHelpFile));
     if (form.IsShutDown())
         return false;
     // What a workbench that ended without saving left, over the documents just reopened.

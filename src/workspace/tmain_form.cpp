@@ -36,7 +36,7 @@ QString HintText(const char* hint) {
 } // namespace
 
 TMainForm::TMainForm(Session& session, Operator& op, QWidget* parent)
-    : QMainWindow(parent), session_(session), commands_(op) {
+    : QMainWindow(parent), session_(session), commands_(op, cancel_) {
     setObjectName("MainForm");
     setWindowTitle("ORVANT PC Utilities ");
     setWindowIcon(ApplicationIcon());
@@ -93,14 +93,11 @@ void TMainForm::BuildMenus() {
         QList<QKeySequence> keys;
         if (*item.shortcut)
             keys << QKeySequence(item.shortcut);
-        if (*item.hiddenShortcut) {
+        if (*item.hiddenShortcut)
             keys << QKeySequence(item.hiddenShortcut);
-            action->setProperty("hiddenShortcut", QString(item.hiddenShortcut));
-        }
         action->setShortcuts(keys);
         if (item.helpContext)
             action->setProperty("helpContext", item.helpContext);
-        action->setProperty("handler", QString(item.handler));
         const QByteArray handler(item.handler);
         connect(action, &QAction::triggered, this, [this, handler] { RunMenuCommand(handler); });
         if (item.separatorAfter)
@@ -120,7 +117,6 @@ void TMainForm::BuildToolBar() {
         auto* button = new QToolButton;
         button->setObjectName(b.name);
         button->setToolTip(HintText(b.hint));
-        button->setProperty("hint", QString(b.hint));
         button->setIcon(ToolGlyph(b.name));
         button->setAutoRaise(true);
         button->setEnabled(b.enabled);
@@ -179,11 +175,6 @@ void TMainForm::SetPanelText(int panel, const QString& text) {
         panels_[panel]->setToolTip(text);
         FitPanelWidth(panel);
     }
-    // The model (panel 0) or the settings (panel 2) changed: the documents' checks start
-    // from them, so each document checks itself again.
-    if (panel == 0 || panel == 2)
-        for (TMDIChild* doc : workspace_->Documents())
-            doc->Assist()->Schedule();
 }
 
 QString TMainForm::PanelText(int panel) const {

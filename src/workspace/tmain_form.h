@@ -5,6 +5,7 @@
 // file, the help and the File, Edit, Window and Help commands live in rooms of their own.
 
 #include "commands/command_registry.h"
+#include "link/cancel_request.h"
 #include "workspace/menu_table.h"
 
 #include <QHash>
@@ -52,6 +53,7 @@ public:
 
     // Every menu command, and the one-at-a-time rule that every item and button obeys.
     CommandRegistry& Commands() { return commands_; }
+    CancelRequest& RunningCommandCancel() { return cancel_; }
     // Runs a menu item's or toolbar button's registered command. False when it did not run
     // (another command is running, or nothing is registered under `handler`).
     bool RunMenuCommand(const QByteArray& handler);
@@ -81,6 +83,8 @@ private:
     void FillWindowList();
 
     Session& session_;
+    // Ends the running command's waits; the registry asks it, the link watches it.
+    CancelRequest cancel_;
     CommandRegistry commands_;
     std::unique_ptr<Workspace> workspace_;
     std::unique_ptr<WindowLayouts> layouts_;

@@ -1,6 +1,7 @@
 #include "workspace/workspace.h"
 
 #include "workspace/child_accelerators.h"
+#include "workspace/script_assist.h"
 #include "workspace/tmdi_child.h"
 #include "workspace/trace_view.h"
 #include "workspace/ttrace_win.h"
@@ -99,6 +100,11 @@ TMDIChild* Workspace::CreateMDIChild() {
 
 TMDIChild* Workspace::ActiveDocument() const {
     return qobject_cast<TMDIChild*>(mdiArea_->currentSubWindow());
+}
+
+void Workspace::RecheckDocuments() {
+    for (TMDIChild* doc : Documents())
+        doc->Assist()->Schedule();
 }
 
 QList<TMDIChild*> Workspace::Documents() const {

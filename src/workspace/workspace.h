@@ -34,6 +34,9 @@ public:
     TMDIChild* AddDocumentWindow();    // hidden and not activated
     TMDIChild* ActiveDocument() const; // the active child when it is an editor document
     QList<TMDIChild*> Documents() const;
+    // The model or the settings changed: the documents' checks start from them, so each
+    // document checks itself again.
+    void RecheckDocuments();
     int ChildCount() const;
     // Children in next-window order, starting with the active one.
     QList<QMdiSubWindow*> VisitOrder() const;

@@ -75,26 +75,27 @@ void WorkspaceCommands::PrintBtnClick() {
     TTraceWin* trace = workspace_.TraceWin();
     QStringList lines;
     QFont font;
+    PrintText page;
     if (auto* d = qobject_cast<TMDIChild*>(active)) {
         for (const std::string& l : d->Lines())
             lines << QString::fromLatin1(l.data(), static_cast<qsizetype>(l.size()));
-        lastPrint_ = DocumentPrintText(d->FileName, lines, now);
+        page = DocumentPrintText(d->FileName, lines, now);
         font = d->Editor->font();
     } else if (active && active == trace) {
         for (std::size_t i = 0; i < trace->Editor->LineCount(); ++i) {
             const auto l = trace->Editor->Line(i);
             lines << QString::fromLatin1(l.data(), static_cast<qsizetype>(l.size()));
         }
-        lastPrint_ = TracePrintText(lines, now);
+        page = TracePrintText(lines, now);
         font = trace->Editor->font();
     } else {
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(lastPrint_.jobTitle);
+    printer.setDocName(page.jobTitle);
     if (!op_.setUpPrinter(printer))
         return;
-    DrawPrintText(printer, font, lastPrint_, op_);
+    DrawPrintText(printer, font, page, op_);
 }
 
 void WorkspaceCommands::FileExitItemClick() {

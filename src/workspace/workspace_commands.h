@@ -47,7 +47,6 @@ public:
     void HelpAboutItemClick();
 
     // What Print put together last: the job title and the lines.
-    const PrintText& LastPrint() const { return lastPrint_; }
 
 private:
     Operator& op_;
@@ -56,7 +55,6 @@ private:
     WindowLayouts& layouts_;
     HelpRouter& help_;
     QString openDirectory_;
-    PrintText lastPrint_;
 };
 
 // Registers the items above and the Window menu's layouts (tile, cascade, maximize,

@@ -1,6 +1,8 @@
+#include "commands/command_line_sender.h"
 #include "commands/tset_serial_dlg.h"
 #include "link/channel_devices.h"
 #include "link_fixture.h"
+#include "support/fixed_serial_port_list.h"
 #include "support/scoped_env.h"
 #include "widgets/radio_group.h"
 
@@ -275,10 +277,7 @@ TEST(SetSerialDlgDevices, FoundControllerSelectsChannelBaudItemAndFast) {
     dlg.ApplyFound({});
     const SerialChoices after = dlg.choices();
     EXPECT_EQ(dlg.FindResultLabel->text(), "No controller found; nothing changed.");
-    EXPECT_EQ(after.channelIndex, before.channelIndex);
-    EXPECT_EQ(after.baudIndex, before.baudIndex);
-    EXPECT_EQ(after.fastIndexer, before.fastIndexer);
-    EXPECT_EQ(after.chosenDevices, before.chosenDevices);
+    EXPECT_TRUE(after == before);
 }
 
 TEST(SetSerialDlgDevices, FindButtonRunsTheSearchAndStopsIt) {
@@ -359,17 +358,24 @@ namespace {
 const QString kSuccess = "Message: Succesful connection";
 const QString kLinkDefaults = "X=All;  M=4;  Q=1;  S=200;  V=1000;  A=64;  R=200;  ";
 
+// The serial setup asks through the Serial Setup Dialog, run by the scripted operator.
+std::function<bool(SerialChoices&, SerialSetup&)> SettingsFromTheDialog(Operator& op) {
+    return [&op](SerialChoices& choices, SerialSetup& setup) {
+        return AskSerialSettings(op, nullptr, choices, setup);
+    };
+}
+
 TEST_F(SimLinkTest, CancelInTheDialogChangesNothing) {
     bench->session.Link.BaudIndex = 1;
     bench->session.Link.AutoInit = 1;
-    BindSerialSetupDialog(bench->setup, bench->op, nullptr);
+    bench->ui.ask = SettingsFromTheDialog(bench->op);
     bench->op.dialogs.push_back(ScriptedOperator::fill(
         {{"ChannelGroup", 2}, {"BaudGroup", 0}, {"FastCheck", true}, {"AutoInitCheck", false}},
         false));
     const LinkSettings before = bench->session.Link;
     bench->setup.SetSerialClick();
     EXPECT_EQ(bench->op.events, QStringList({"Dialog: TSetSerialDlg"}));
-    EXPECT_EQ(std::memcmp(&before, &bench->session.Link, sizeof before), 0);
+    EXPECT_TRUE(before == bench->session.Link);
     EXPECT_FALSE(bench->port.IsOpen());
     EXPECT_TRUE(bench->panels.empty());
     EXPECT_TRUE(SimCommands().empty());
@@ -377,7 +383,7 @@ TEST_F(SimLinkTest, CancelInTheDialogChangesNothing) {
 
 TEST_F(SimLinkTest, DialogChoicesAreStoredAndUsed) {
     sim.SetModelByte('E');
-    BindSerialSetupDialog(bench->setup, bench->op, nullptr);
+    bench->ui.ask = SettingsFromTheDialog(bench->op);
     SerialChoices shown;
     bench->op.dialogs.push_back([&](QDialog& d) {
         shown = static_cast<TSetSerialDlg&>(d).choices();
@@ -389,11 +395,7 @@ TEST_F(SimLinkTest, DialogChoicesAreStoredAndUsed) {
     });
     bench->setup.SetSerialClick();
     // The dialog showed the stored settings with Reset MCU ticked.
-    EXPECT_EQ(shown.channelIndex, 0);
-    EXPECT_EQ(shown.baudIndex, 3);
-    EXPECT_FALSE(shown.fastIndexer);
-    EXPECT_TRUE(shown.autoInit);
-    EXPECT_TRUE(shown.resetMcu);
+    EXPECT_TRUE(shown == (SerialChoices{0, 3, false, true, true, {}}));
     // Ticking Fast moved "1200" (index 1) down to "600" (index 0).
     EXPECT_EQ(bench->session.Link.BaudIndex, 0);
     EXPECT_EQ(bench->session.Link.FastIndexer, 1);
@@ -409,10 +411,10 @@ TEST_F(SimLinkTest, DialogChoicesAreStoredAndUsed) {
 }
 
 TEST_F(SimLinkTest, CommandBeforeSetupRunsTheDialogThenGoesOut) {
-    BindSerialSetupDialog(bench->setup, bench->op, nullptr);
-    bench->link.serialSetupHook = [this] { bench->setup.SetSerialClick(); };
+    bench->ui.ask = SettingsFromTheDialog(bench->op);
+    CommandLineSender sender(bench->link, bench->setup, bench->op);
     bench->op.dialogs.push_back(ScriptedOperator::fill({{"ResetCheck", false}}));
-    bench->link.SendCommand("V1500");
+    EXPECT_TRUE(sender.SendCommand("V1500").sent());
     ASSERT_TRUE(sim.WaitForLogSize(4, 2.0));
     const auto commands = SimCommands();
     EXPECT_EQ(commands.back(), "V1500");
@@ -436,7 +438,7 @@ TEST_F(SimLinkTest, FindInTheDialogSelectsChannelAndRateThenOkIdentifies) {
     const ScopedChannel com2(2, sim.SlavePath());
     const ScopedChannel com3(3, dir.filePath("none3").toStdString());
     const ScopedChannel com4(4, dir.filePath("none4").toStdString());
-    BindSerialSetupDialog(bench->setup, bench->op, nullptr);
+    bench->ui.ask = SettingsFromTheDialog(bench->op);
     QString result;
     bench->op.dialogs.push_back([&](QDialog& d) {
         auto& dlg = static_cast<TSetSerialDlg&>(d);
@@ -456,18 +458,14 @@ TEST_F(SimLinkTest, FindInTheDialogSelectsChannelAndRateThenOkIdentifies) {
 
 TEST_F(SimLinkTest, DeviceChosenInTheDialogIsKeptAndOpened) {
     ScopedEnv noVariable("ORVANT_COM3");
-    QTemporaryDir dir;
-    ChannelDeviceStore store(dir.filePath("serial-ports.conf"));
     SerialPortEntry port;
     port.device = sim.SlavePath();
     port.description = "Simulated K2207";
-    FixedSerialPortList list({port});
-    ChannelDevices devices(store, list);
-    bench->setup.channelDevices = &devices;
-    bench->port.channelDevice = [&devices](TComPortNumber channel) {
-        return devices.Resolve(static_cast<int>(channel)).device;
-    };
-    BindSerialSetupDialog(bench->setup, bench->op, nullptr);
+    bench->ports.entries = {port};
+    ChannelDeviceStore& store = bench->store;
+    ChannelDevices& devices = bench->setup.Devices();
+    const FixedSerialPortList& list = bench->ports;
+    bench->ui.ask = SettingsFromTheDialog(bench->op);
     QString label;
     bench->op.dialogs.push_back([&](QDialog& d) {
         auto& dlg = static_cast<TSetSerialDlg&>(d);
@@ -493,24 +491,18 @@ TEST_F(SimLinkTest, DeviceChosenInTheDialogIsKeptAndOpened) {
 // and the device chosen in the dialog is the channel's device until the program ends.
 TEST_F(SimLinkTest, ADamagedSettingsFileKeepsTheChoiceForTheRunOnly) {
     ScopedEnv noVariable("ORVANT_COM3");
-    QTemporaryDir dir;
-    const QString path = dir.filePath("serial-ports.conf");
+    const QString path = bench->store.FilePath();
     const QByteArray damaged = "[COM3]\ndevice=/dev/ttyUSB0\nthis line is no setting\n";
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(damaged);
     }
-    ChannelDeviceStore store(path);
     SerialPortEntry port;
     port.device = sim.SlavePath();
-    FixedSerialPortList list({port});
-    ChannelDevices devices(store, list);
-    bench->setup.channelDevices = &devices;
-    bench->port.channelDevice = [&devices](TComPortNumber channel) {
-        return devices.Resolve(static_cast<int>(channel)).device;
-    };
-    BindSerialSetupDialog(bench->setup, bench->op, nullptr);
+    bench->ports.entries = {port};
+    const ChannelDevices& devices = bench->setup.Devices();
+    bench->ui.ask = SettingsFromTheDialog(bench->op);
     bench->op.dialogs.push_back([&](QDialog& d) {
         auto& dlg = static_cast<TSetSerialDlg&>(d);
         ScriptedOperator::setControls(d, {{"ChannelGroup", 2}, {"ResetCheck", false}});

@@ -1,6 +1,7 @@
 // Which device a channel opens, and the per-user file that keeps the operator's choices.
 
 #include "link/channel_devices.h"
+#include "support/fixed_serial_port_list.h"
 #include "support/hang_guard.h"
 #include "support/scoped_env.h"
 

@@ -1,4 +1,5 @@
 #include "link_fixture.h"
+#include "support/environment_channels.h"
 
 #include "link/comm_port_driver.h"
 
@@ -34,12 +35,21 @@ struct Received {
     int blocks = 0;
 };
 
+// A port on COM6, which leads to a raw pseudo-terminal; the test plays the far end.
+class PortOnPty : public ::testing::Test {
+protected:
+    void SetUp() override { port.SetComPort(pnCOM6); }
+    RawPty pty;
+    const ScopedChannel com6{6, pty.SlavePath()};
+    TCommPortDriver port{kEnvironmentChannels};
+};
+
 void Settle(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
 TEST(CommPortDriver, DefaultsAtCreation) {
-    TCommPortDriver port;
+    TCommPortDriver port(kEnvironmentChannels);
     EXPECT_EQ(port.ComPort(), pnCOM1);
     EXPECT_EQ(port.ComPortSpeed(), br9600);
     EXPECT_EQ(port.ComPortDataBits(), db8BITS);
@@ -57,7 +67,7 @@ TEST(CommPortDriver, DefaultsAtCreation) {
 }
 
 TEST(CommPortDriver, LineControlFromProperties) {
-    TCommPortDriver port;
+    TCommPortDriver port(kEnvironmentChannels);
     LineControl plain;
     plain.baudRate = 9600;
     plain.binary = true;
@@ -97,16 +107,8 @@ TEST(CommPortDriver, BaudRateValues) {
         EXPECT_EQ(BaudRateValue(static_cast<TComPortBaudRate>(i)), expected[i]) << i;
 }
 
-TEST(CommPortDriver, DevicePathFromEnvironmentOrTtyS) {
-    ::unsetenv("ORVANT_COM5");
-    EXPECT_EQ(TCommPortDriver::DevicePath(pnCOM5), "/dev/ttyS4");
-    const ScopedChannel com5(5, "/dev/ttyUSB0");
-    EXPECT_EQ(TCommPortDriver::DevicePath(pnCOM5), "/dev/ttyUSB0");
-    ::unsetenv("ORVANT_COM5");
-}
-
 TEST(CommPortDriver, ClosedPortSendsNothing) {
-    TCommPortDriver port;
+    TCommPortDriver port(kEnvironmentChannels);
     EXPECT_EQ(port.Send("K\r", 2), 0);
     EXPECT_EQ(port.OutputFreeSpace(), 65535);
     port.Purge(true, true);
@@ -129,7 +131,7 @@ TEST(CommPortDriver, OpenFailsCleanlyOnDevicesThatAreNoSerialLine) {
                           {file, "Not a serial line: " + std::string(file)}};
     for (const auto& [path, reason] : cases) {
         const ScopedChannel com6(6, path);
-        TCommPortDriver port;
+        TCommPortDriver port(kEnvironmentChannels);
         port.SetComPort(pnCOM6);
         int beeps = 0;
         QObject::connect(&port, &TCommPortDriver::beep, [&] { ++beeps; });
@@ -142,14 +144,9 @@ TEST(CommPortDriver, OpenFailsCleanlyOnDevicesThatAreNoSerialLine) {
     // Opening never creates the device.
     EXPECT_NE(::access(missing.c_str(), F_OK), 0);
     ::unlink(file);
-    ::unsetenv("ORVANT_COM6");
 }
 
-TEST(CommPortDriver, OpenIsExclusiveAndBeepsOnEveryCall) {
-    RawPty pty;
-    const ScopedChannel com6(6, pty.SlavePath());
-    TCommPortDriver port;
-    port.SetComPort(pnCOM6);
+TEST_F(PortOnPty, OpenIsExclusiveAndBeepsOnEveryCall) {
     int beeps = 0;
     QObject::connect(&port, &TCommPortDriver::beep, [&] { ++beeps; });
     ASSERT_TRUE(port.Open());
@@ -158,7 +155,7 @@ TEST(CommPortDriver, OpenIsExclusiveAndBeepsOnEveryCall) {
     EXPECT_TRUE(port.Open());                // already open: true, not reopened
     EXPECT_EQ(beeps, 2);
 
-    TCommPortDriver second;
+    TCommPortDriver second(kEnvironmentChannels);
     second.SetComPort(pnCOM6);
     EXPECT_FALSE(second.Open());
     // Refused by the terminal's exclusive mode (a user) or by the lock (an administrator).
@@ -170,7 +167,6 @@ TEST(CommPortDriver, OpenIsExclusiveAndBeepsOnEveryCall) {
     EXPECT_FALSE(port.ReadinessWatched());
     EXPECT_TRUE(second.Open());
     EXPECT_EQ(second.LastOpenFailure(), "");
-    ::unsetenv("ORVANT_COM6");
 }
 
 // Whether a terminal is in exclusive mode (a second open refused to all but the administrator).
@@ -205,7 +201,7 @@ TEST(CommPortDriver, CloseLeavesTheDeviceAsItWasFound) {
         ASSERT_EQ(::tcgetattr(own, &cooked), 0);
 
         const ScopedChannel com6(6, pty.SlavePath());
-        TCommPortDriver port;
+        TCommPortDriver port(kEnvironmentChannels);
         port.SetComPort(pnCOM6);
         port.SetComPortSpeed(br300);
         ASSERT_TRUE(port.Open());
@@ -234,7 +230,7 @@ TEST(CommPortDriver, CloseLeavesTheDeviceAsItWasFound) {
         EXPECT_EQ(after.c_cc[VINTR], 0x03);
         EXPECT_EQ(after.c_cc[VERASE], 0x7f);
         // And a second program opens it, as an ordinary user too.
-        TCommPortDriver second;
+        TCommPortDriver second(kEnvironmentChannels);
         second.SetComPort(pnCOM6);
         EXPECT_TRUE(second.Open()) << second.LastOpenFailure();
     }
@@ -278,20 +274,15 @@ TEST(CommPortDriver, UnreadableTerminalGivesThePermissionReason) {
     RawPty pty;
     ASSERT_EQ(::chmod(pty.SlavePath().c_str(), 0), 0);
     const ScopedChannel com6(6, pty.SlavePath());
-    TCommPortDriver port;
+    TCommPortDriver port(kEnvironmentChannels);
     port.SetComPort(pnCOM6);
     EXPECT_FALSE(port.Open());
     EXPECT_TRUE(port.LastOpenFailure().starts_with("Permission denied: " + pty.SlavePath()))
         << port.LastOpenFailure();
-    ::unsetenv("ORVANT_COM6");
 }
 
-TEST(CommPortDriver, ComPortAndInBufSizeWaitForClose) {
-    RawPty pty;
-    const ScopedChannel com6(6, pty.SlavePath());
+TEST_F(PortOnPty, ComPortAndInBufSizeWaitForClose) {
     const ScopedChannel com5(5, "/nonexistent/orvant-device");
-    TCommPortDriver port;
-    port.SetComPort(pnCOM6);
     ASSERT_TRUE(port.Open());
     port.SetComPort(pnCOM5);
     port.SetComPortInBufSize(16);
@@ -304,18 +295,12 @@ TEST(CommPortDriver, ComPortAndInBufSizeWaitForClose) {
     EXPECT_EQ(port.ComPort(), pnCOM5);
     EXPECT_EQ(port.ReceiveBlockSize(), 16u);
     EXPECT_FALSE(port.Open()); // COM5 is missing
-    ::unsetenv("ORVANT_COM5");
-    ::unsetenv("ORVANT_COM6");
 }
 
 // A device that vanishes under the open port is readable for ever with nothing to read:
 // the port stops following its readiness (which would wake the event loop without end),
 // reports the loss once and looks at it every ComPortPollingDelay ms instead.
-TEST(CommPortDriver, AVanishedDeviceIsWatchedOnTheTimerInstead) {
-    RawPty pty;
-    const ScopedChannel com6(6, pty.SlavePath());
-    TCommPortDriver port;
-    port.SetComPort(pnCOM6);
+TEST_F(PortOnPty, AVanishedDeviceIsWatchedOnTheTimerInstead) {
     port.SetComPortPollingDelay(20);
     int losses = 0;
     QObject::connect(&port, &TCommPortDriver::deviceLost, [&] { ++losses; });
@@ -336,14 +321,9 @@ TEST(CommPortDriver, AVanishedDeviceIsWatchedOnTheTimerInstead) {
     port.Close();
     EXPECT_FALSE(port.DeviceLost());
     EXPECT_EQ(port.PollTimerInterval(), -1);
-    ::unsetenv("ORVANT_COM6");
 }
 
-TEST(CommPortDriver, ReadsRawBytesOneBlockPerPoll) {
-    RawPty pty;
-    const ScopedChannel com6(6, pty.SlavePath());
-    TCommPortDriver port;
-    port.SetComPort(pnCOM6);
+TEST_F(PortOnPty, ReadsRawBytesOneBlockPerPoll) {
     Received received(port);
     ASSERT_TRUE(port.Open());
     EXPECT_GT(port.OutputFreeSpace(), 0);
@@ -357,14 +337,9 @@ TEST(CommPortDriver, ReadsRawBytesOneBlockPerPoll) {
     EXPECT_EQ(received.blocks, 1);
     port.PollReceive(); // nothing more: no delivery
     EXPECT_EQ(received.blocks, 1);
-    ::unsetenv("ORVANT_COM6");
 }
 
-TEST(CommPortDriver, BytesAreDeliveredWhenTheDeviceBecomesReadable) {
-    RawPty pty;
-    const ScopedChannel com6(6, pty.SlavePath());
-    TCommPortDriver port;
-    port.SetComPort(pnCOM6);
+TEST_F(PortOnPty, BytesAreDeliveredWhenTheDeviceBecomesReadable) {
     Received received(port);
     ASSERT_TRUE(port.Open());
     pty.Write({'A'});
@@ -372,14 +347,9 @@ TEST(CommPortDriver, BytesAreDeliveredWhenTheDeviceBecomesReadable) {
     while (received.bytes.empty() && std::chrono::steady_clock::now() < deadline)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(received.bytes, std::vector<char>{'A'});
-    ::unsetenv("ORVANT_COM6");
 }
 
-TEST(CommPortDriver, ChangingTheSpeedWhileOpenPurgesBothQueues) {
-    RawPty pty;
-    const ScopedChannel com6(6, pty.SlavePath());
-    TCommPortDriver port;
-    port.SetComPort(pnCOM6);
+TEST_F(PortOnPty, ChangingTheSpeedWhileOpenPurgesBothQueues) {
     Received received(port);
     ASSERT_TRUE(port.Open());
     pty.Write({1, 2, 3});
@@ -388,27 +358,18 @@ TEST(CommPortDriver, ChangingTheSpeedWhileOpenPurgesBothQueues) {
     port.PollReceive();
     EXPECT_TRUE(received.bytes.empty());
     EXPECT_EQ(port.ComPortSpeed(), br4800);
-    ::unsetenv("ORVANT_COM6");
 }
 
-TEST(CommPortDriver, SendWritesEveryByte) {
-    RawPty pty;
-    const ScopedChannel com6(6, pty.SlavePath());
-    TCommPortDriver port;
-    port.SetComPort(pnCOM6);
+TEST_F(PortOnPty, SendWritesEveryByte) {
     ASSERT_TRUE(port.Open());
     const std::string text = "V1500\r";
     EXPECT_EQ(port.Send(text.data(), static_cast<int>(text.size())), 6);
     const auto bytes = pty.Read(6);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), text);
-    ::unsetenv("ORVANT_COM6");
 }
 
-TEST(CommPortDriver, SendGivesUpWithMinusTheBytesWrittenWhenNothingDrains) {
-    RawPty pty; // nobody reads the master side: the line fills up
-    const ScopedChannel com6(6, pty.SlavePath());
-    TCommPortDriver port;
-    port.SetComPort(pnCOM6);
+TEST_F(PortOnPty, SendGivesUpWithMinusTheBytesWrittenWhenNothingDrains) {
+    // nobody reads the master side: the line fills up
     port.SetOutputTimeout(100);
     ASSERT_TRUE(port.Open());
     std::vector<char> big(1 << 20, 'x');
@@ -421,7 +382,6 @@ TEST(CommPortDriver, SendGivesUpWithMinusTheBytesWrittenWhenNothingDrains) {
     EXPECT_LT(-result, static_cast<int>(big.size()));
     EXPECT_GE(took, 0.1); // gave up only after the output time-out without progress
     EXPECT_LT(took, 0.1 + 0.5) << "the send outlived its output time-out";
-    ::unsetenv("ORVANT_COM6");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Finding a controller: simulators that hear one rate only, over pseudo-terminals.
 
+#include "link/comm_port_driver.h"
 #include "link/controller_finder.h"
 #include "link/monotonic_clock.h"
 #include "sim/k2207_simulator.h"
@@ -13,10 +14,13 @@
 #include <unistd.h>
 
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <random>
 #include <regex>
+#include <set>
 #include <thread>
 
 namespace orvant {
@@ -281,22 +285,27 @@ TEST(ControllerFinder, NothingFoundWhereNothingAnswers) {
     EXPECT_FALSE(finder.lastFoundRate);
     // The steps count over both devices; the missing one is given up at its first attempt.
     ASSERT_EQ(steps.size(), 7u);
-    EXPECT_EQ(steps.back().device, "/dev/orvant-no-such-port");
-    EXPECT_EQ(steps.back().step, 7);
-    EXPECT_EQ(steps.back().steps, 12);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(steps[i].step, static_cast<int>(i) + 1);
+        EXPECT_EQ(steps[i].steps, 12);
+    }
+    EXPECT_EQ(
+        std::count_if(steps.begin(), steps.end(),
+                      [](const FindProgress& p) { return p.device == "/dev/orvant-no-such-port"; }),
+        1);
 }
 
 TEST(ControllerFinder, CancelStopsTheSearch) {
-    auto silent = StartSim(0, 'B', true);
-    auto answering = StartSim(4800);
+    // The second attempt is refused: at most the first link check went out, nothing after it.
+    auto first = StartSim(0, 'B', true);
+    auto second = StartSim(0, 'B', true);
     SteadyClock clock;
     ControllerFinder finder(clock);
     finder.progress = [](const FindProgress& p) { return p.step < 2; };
-    const auto found = finder.Find({{silent->SlavePath(), 0}, {answering->SlavePath(), 1}}, false);
+    const auto found = finder.Find({{first->SlavePath(), 0}, {second->SlavePath(), 1}}, false);
     EXPECT_TRUE(found.empty());
     EXPECT_TRUE(finder.Cancelled());
-    EXPECT_EQ(silent->Log().size(), 1u);
-    EXPECT_TRUE(answering->Log().empty());
+    EXPECT_LE(first->Log().size() + second->Log().size(), 1u);
 }
 
 TEST(ControllerFinder, FindsEveryControllerOrStopsAtTheFirst) {
@@ -315,6 +324,48 @@ TEST(ControllerFinder, FindsEveryControllerOrStopsAtTheFirst) {
     const auto one = finder.Find(candidates, true);
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0].channelIndex, 2);
+}
+
+// Every device at once: a controller that hears only 300 Bd (the last rate tried), silent
+// devices listed before it, and one that vanishes during the search. The controller is
+// reported, and no device is left open.
+TEST(ControllerFinder, SearchesEveryDeviceAtOnceAndLeavesThemClosed) {
+    std::vector<std::unique_ptr<K2207Simulator>> silent;
+    for (int i = 0; i < 4; ++i)
+        silent.push_back(StartSim(0, 'B', true));
+    test::PtyPair vanishing; // nothing answers, and the far end goes away
+    auto controller = StartSim(300, 'F');
+    std::vector<FindCandidate> candidates;
+    for (const auto& sim : silent)
+        candidates.push_back({sim->SlavePath(), -1});
+    candidates.push_back({vanishing.slavePath(), -1});
+    candidates.push_back({controller->SlavePath(), 3});
+
+    SteadyClock clock;
+    ControllerFinder finder(clock);
+    std::set<std::string> tried;
+    finder.progress = [&tried](const FindProgress& p) {
+        tried.insert(p.device);
+        return true;
+    };
+    QTimer::singleShot(300, [&] { vanishing.CloseMaster(); });
+    const int descriptors = test::OpenDescriptorCount();
+    const auto found = finder.Find(candidates, true);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].device, controller->SlavePath());
+    EXPECT_EQ(found[0].channelIndex, 3);
+    EXPECT_EQ(found[0].rate, 300);
+    EXPECT_EQ(found[0].ModelName(), "K2207E2");
+    EXPECT_EQ(tried.size(), candidates.size());
+    EXPECT_EQ(test::OpenDescriptorCount(), descriptors - 1) << "the vanished master alone is gone";
+    for (const auto& sim : silent) {
+        const OneDevice device(sim->SlavePath());
+        TCommPortDriver port(device);
+        EXPECT_TRUE(port.Open()) << port.LastOpenFailure();
+    }
+    const OneDevice device(controller->SlavePath());
+    TCommPortDriver port(device);
+    EXPECT_TRUE(port.Open()) << port.LastOpenFailure();
 }
 
 TEST(ControllerFinder, CandidatesChannelsFirstThenUsablePortsOnce) {

@@ -121,29 +121,18 @@ TEST(ControllerLinkReceive, BytesGoToTheRingAndTheTraceInOrder) {
     EXPECT_TRUE(ring.IsEmpty());
 }
 
-TEST(ControllerLinkSend, PortNotReadyWarnsRunsSetupAndSendsOnlyWhenReadyThen) {
+// Before the port is ready the link sends nothing, traces nothing and shows nothing: it says
+// so, and the command layer decides what follows.
+TEST(ControllerLinkSend, PortNotReadySendsNothingAndSaysSo) {
     RawPty pty;
     const ScopedChannel com1(1, pty.SlavePath());
     SteadyClock clock;
     Workbench bench(clock);
-    int setups = 0;
-    bench.link.serialSetupHook = [&] { ++setups; }; // set-up that fails to open
-    bench.link.SendCommand("K");
-    EXPECT_EQ(setups, 1);
-    EXPECT_EQ(bench.op.boxes(),
-              QStringList({"Warning: COM port not initiated.\rPlease set Serial Setup Values"}));
+    EXPECT_EQ(bench.link.SendCommand("K").status, SendOutcome::NotReady);
+    EXPECT_TRUE(bench.op.events.isEmpty());
+    EXPECT_EQ(bench.ui.asked, 0);
     EXPECT_TRUE(bench.trace.isEmpty());
     EXPECT_TRUE(pty.Read(1, 0.2).empty());
-
-    bench.link.serialSetupHook = [&] {
-        ++setups;
-        bench.setup.OpenPort();
-    };
-    bench.link.SendCommand("K");
-    EXPECT_EQ(setups, 2);
-    const auto bytes = pty.Read(2);
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "K\r");
-    EXPECT_EQ(bench.trace.size(), 1);
 }
 
 // With a clock the test drives: the second send waits until strictly more than the gap
@@ -406,53 +395,6 @@ TEST_F(SimLinkTest, AVanishedDeviceEndsAReplyWaitAsNoAnswer) {
     EXPECT_FALSE(bench->link.WaitForReply(5.0));
     EXPECT_LT(clock.now() - start, 5.0);
     EXPECT_TRUE(bench->port.DeviceLost());
-}
-
-TEST_F(SimLinkTest, ReadPositionAssemblesLeastSignificantFirst) {
-    OpenLink();
-    sim.SetPosition(10000); // 0x10 0x27 0x00
-    bench->session.Move.UploadDone = 0;
-    bench->link.ReadPosition();
-    EXPECT_EQ(bench->session.Move.UploadedPosition, 10000);
-    EXPECT_EQ(bench->session.Move.UploadAnswered, 1);
-    EXPECT_EQ(bench->session.Move.UploadDone, 1);
-    EXPECT_EQ(SimCommands(), (std::vector<std::string>{"U1", "U2", "U3"}));
-}
-
-TEST_F(SimLinkTest, ReadPositionStopsAtTheFirstMissingByte) {
-    OpenLink();
-    sim.SetPosition(0x123410);
-    sim.SetRegisterAnswer(2, std::nullopt);
-    const double start = clock.now();
-    bench->link.ReadPosition();
-    EXPECT_GE(clock.now() - start, 0.7) << "0.7 s for the missing byte";
-    EXPECT_EQ(bench->session.Move.UploadedPosition, 0x10);
-    EXPECT_EQ(bench->session.Move.UploadAnswered, 0);
-    EXPECT_EQ(bench->session.Move.UploadDone, 1);
-    EXPECT_EQ(SimCommands(), (std::vector<std::string>{"U1", "U2"})); // U3 never sent
-}
-
-TEST_F(SimLinkTest, ReadPositionOfTheHighestPosition) {
-    OpenLink();
-    sim.SetPosition(0xFFFFFF);
-    bench->link.ReadPosition();
-    EXPECT_EQ(bench->session.Move.UploadedPosition, 16777215);
-    EXPECT_EQ(bench->session.Move.UploadAnswered, 1);
-}
-
-TEST_F(SimLinkTest, MoveCommandSendsThePendingCommandOrRunAfterAPause) {
-    OpenLink();
-    bench->session.PendingMoveCommand = "F400";
-    const double start = clock.now();
-    bench->link.MoveCommand(0);
-    EXPECT_GE(clock.now() - start, 0.1);
-    const double firstSent = *bench->link.LastSendTime();
-    bench->link.MoveCommand(1);
-    ASSERT_TRUE(sim.WaitForLogSize(2, 2.0));
-    EXPECT_EQ(SimCommands(), (std::vector<std::string>{"F400", "R"}));
-    EXPECT_EQ(sim.Position(), 400);
-    // "R" left no earlier than the pause after the first write.
-    EXPECT_GE(static_cast<double>(sim.Log()[1].micros) / 1e6 + 1e-6, firstSent + 0.1);
 }
 
 TEST_F(SimLinkTest, ControllerThatVanishesLeavesTheLinkUsable) {

@@ -3,6 +3,7 @@
 
 #include "link/comm_port_driver.h"
 #include "link/serial_port_list.h"
+#include "support/fixed_serial_port_list.h"
 #include "support/pty_pair.h"
 
 #include <QTemporaryDir>
@@ -44,8 +45,8 @@ TEST(SerialPortList, StatusOfAnOpenAttempt) {
 TEST(SerialPortList, PortsCarryTheirStatusFromARealOpen) {
     test::PtyPair free;
     test::PtyPair held;
-    TCommPortDriver holder;
-    holder.channelDevice = [&held](TComPortNumber) { return held.slavePath(); };
+    const OneDevice heldDevice(held.slavePath());
+    TCommPortDriver holder(heldDevice);
     ASSERT_TRUE(holder.Open());
 
     SerialPortEntry a;
@@ -61,8 +62,8 @@ TEST(SerialPortList, PortsCarryTheirStatusFromARealOpen) {
     EXPECT_EQ(ports[1].usability.status, PortStatus::InUse);
     EXPECT_EQ(ports[2].usability.status, PortStatus::Unavailable);
     // Probing left the free port usable: nothing of it is held afterwards.
-    TCommPortDriver user;
-    user.channelDevice = [&free](TComPortNumber) { return free.slavePath(); };
+    const OneDevice freeDevice(free.slavePath());
+    TCommPortDriver user(freeDevice);
     EXPECT_TRUE(user.Open()) << user.LastOpenFailure();
     holder.Close();
     EXPECT_EQ(list.Ports()[1].usability.status, PortStatus::Usable);

@@ -1,5 +1,4 @@
 #include "link/serial_rates.h"
-#include "link/sine_check_table.h"
 
 #include <gtest/gtest.h>
 
@@ -40,21 +39,6 @@ TEST(SerialRates, ChannelTextsAndBaudItems) {
     EXPECT_EQ(ChannelText(9), "COM1");
     EXPECT_EQ(BaudItems(false), QStringList({"300", "1200", "2400", "4800"}));
     EXPECT_EQ(BaudItems(true), QStringList({"600", "2400", "4800", "9600"}));
-}
-
-TEST(SineCheckTable, ExpectedAnswers) {
-    struct Case {
-        int n;
-        int expected;
-    };
-    const Case cases[] = {{0, 0},    {1, 3},    {9, 28},   {37, 100}, {59, 127},
-                          {64, 127}, {69, 127}, {100, 81}, {127, 3}};
-    for (const auto& c : cases)
-        EXPECT_EQ(SineCheckTable[static_cast<std::size_t>(c.n)], c.expected) << "n=" << c.n;
-    for (int i = 1; i <= 127; ++i)
-        EXPECT_EQ(SineCheckTable[static_cast<std::size_t>(128 - i)],
-                  SineCheckTable[static_cast<std::size_t>(i)])
-            << i;
 }
 
 } // namespace

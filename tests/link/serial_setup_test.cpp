@@ -123,23 +123,22 @@ TEST_F(SimLinkTest, BytesAfterTheLinkAnswerAreTakenFirstAsTheModelAnswer) {
     EXPECT_EQ(bench->op.events, QStringList({"Sound: Default", kSuccess}));
 }
 
+// A seed of the check numbers whose first draw is `n`.
+std::uint32_t SeedDrawing(int n) {
+    for (std::uint32_t seed = 0;; ++seed)
+        if (CheckNumbers(seed).Draw() == n)
+            return seed;
+}
+
 TEST_F(SimLinkTest, ChosenCheckNumbersExpectTheirTableBytes) {
     for (int n : {1, 37, 64, 100, 127}) {
-        bench->setup.drawCheckNumber = [n] { return n; };
+        bench->stack.Numbers().Seed(SeedDrawing(n));
         OpenLink();
         bench->setup.IdentifyController(false, 0);
         EXPECT_EQ(bench->op.events, QStringList({"Sound: Default", kSuccess})) << n;
         std::string check = "^"; // appended: g++ 12 -O3 warns falsely on "^" + temporary
         check += std::to_string(n);
         EXPECT_EQ(SimCommands().end()[-3], check);
-    }
-}
-
-TEST_F(SimLinkTest, RandomCheckNumbersStayWithin1To127) {
-    for (int i = 0; i < 2000; ++i) {
-        const int n = bench->setup.drawCheckNumber();
-        ASSERT_GE(n, 1);
-        ASSERT_LE(n, 127);
     }
 }
 
@@ -294,15 +293,12 @@ TEST(SerialSetup, InitialTexts) {
 }
 
 TEST_F(SimLinkTest, SerialInitDisablesTheMenusMeanwhileAndResets) {
-    QStringList menus;
-    bench->setup.setMainMenusEnabled = [&](bool enabled) {
-        menus << (enabled ? "enabled" : "disabled") +
-                     QString(" after %1 commands").arg(SimCommands().size());
-    };
+    bench->ui.menuNote = [this] { return QString(" after %1 commands").arg(SimCommands().size()); };
     sim.SetModelByte('b');
     const auto start = sim::K2207Simulator::MonotonicMicros();
     bench->setup.SerialInit();
-    EXPECT_EQ(menus, QStringList({"disabled after 0 commands", "enabled after 4 commands"}));
+    EXPECT_EQ(bench->ui.menus,
+              QStringList({"disabled after 0 commands", "enabled after 4 commands"}));
     const auto log = sim.Log();
     ASSERT_EQ(log.size(), 4u);
     EXPECT_EQ(log[0].text, "\\");

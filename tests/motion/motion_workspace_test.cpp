@@ -3,8 +3,8 @@
 // being laid out, printed or recorded.
 
 #include "language/state_file.h"
-#include "main_window_keys.h"
 #include "motion/tmotion.h"
+#include "support/main_window_keys.h"
 #include "workbench_fixture.h"
 #include "workspace/tmdi_child.h"
 #include "workspace/ttrace_win.h"
@@ -114,7 +114,6 @@ TEST_F(MotionWorkspaceTest, PrintWithTheCalculatorActivePrintsNothing) {
     ASSERT_TRUE(OpenCalculator());
     form->RunMenuCommand("PrintBtnClick");
     EXPECT_TRUE(op.events.isEmpty()) << op.events.join("; ").toStdString();
-    EXPECT_TRUE(form->WorkspaceItems().LastPrint().lines.isEmpty());
 }
 
 TEST_F(MotionWorkspaceTest, TheStateFileCountsTheCalculatorWithoutARecord) {

@@ -33,7 +33,7 @@ protected:
 
     // A new panel, shown and active (its activation has run).
     TRealMoveDlg& Open() {
-        panel = std::make_unique<TRealMoveDlg>(bench->session, bench->op, bench->link);
+        panel = std::make_unique<TRealMoveDlg>(bench->session, bench->op, bench->link, bench->link);
         panel->show();
         panel->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(panel.get()));
@@ -310,8 +310,11 @@ TEST_F(RealMovePanelTest, LeavingADistanceFieldShowsTheReachableValue) {
 }
 
 TEST_F(RealMovePanelTest, DecimalDigitsAreForThisOpeningOnly) {
+    struct : ActiveScript {
+        std::optional<std::vector<std::string>> ActiveScriptLines() override { return {}; }
+    } noScript;
     CommandContext context{bench->session, bench->op, bench->link, bench->setup,
-                           nullptr,        nullptr,   {},          {}};
+                           bench->link,    noScript,  nullptr,     nullptr};
     QStringList seen;
     auto step = [&](const QString& digits) {
         return [&, digits](QDialog& d) {

@@ -4,6 +4,7 @@
 
 #include "byte_recorder.h"
 #include "port_fixture.h"
+#include "support/scoped_env.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -21,10 +22,10 @@ using namespace std::chrono_literals;
 class SimpleCommLineSettings : public SimpleCommFixture {};
 
 TEST_F(SimpleCommLineSettings, DeviceNamesMapComChannelsToPaths) {
-    ::setenv("ORVANT_COM3", "/dev/pts/7", 1);
-    ::setenv("ORVANT_COM12", "/dev/ttyUSB0", 1);
-    ::unsetenv("ORVANT_COM1");
-    ::unsetenv("ORVANT_COM2");
+    const ScopedEnv com3("ORVANT_COM3", "/dev/pts/7");
+    const ScopedEnv com12("ORVANT_COM12", "/dev/ttyUSB0");
+    const ScopedEnv com1("ORVANT_COM1");
+    const ScopedEnv com2("ORVANT_COM2");
     struct Case {
         const char* name;
         const char* path;
@@ -50,19 +51,16 @@ TEST_F(SimpleCommLineSettings, DeviceNamesMapComChannelsToPaths) {
     for (const Case& c : cases) {
         EXPECT_EQ(simple_comm::DevicePathFor(c.name), c.path) << c.name;
     }
-    ::unsetenv("ORVANT_COM3");
-    ::unsetenv("ORVANT_COM12");
 }
 
 TEST_F(SimpleCommLineSettings, ComNameOpensTheMappedDevice) {
     PtyPair pty;
-    ::setenv("ORVANT_COM4", pty.slavePath().c_str(), 1);
+    const ScopedEnv com4("ORVANT_COM4", pty.slavePath());
     std::int32_t slot = -1;
     EXPECT_EQ(Simple_Comm_Open("COM4", 9600, 8, 0, 0, 0xF, nullptr, 5000, &slot), SIMPLE_COMM_OK);
     EXPECT_EQ(slot, 0);
     EXPECT_EQ(Simple_Comm_Write(slot, "U20\r", 4), SIMPLE_COMM_OK);
     EXPECT_EQ(pty.Receive(4, 5s), "U20\r");
-    ::unsetenv("ORVANT_COM4");
 }
 
 struct Flags {

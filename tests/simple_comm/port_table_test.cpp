@@ -1,6 +1,7 @@
 // The five slots, the open-port count, the caller's slot variable on failures, and writing.
 
 #include "port_fixture.h"
+#include "support/scoped_env.h"
 
 #include "support/hang_guard.h"
 
@@ -60,6 +61,7 @@ std::string Slave(PtyPair& pty) {
 }
 
 TEST_F(SimpleCommPortTable, FailedOpenGivesItsErrorAndUndoesEverything) {
+    const orvant::test::ScopedEnv com9("ORVANT_COM9", "/nonexistent/orvant-com9");
     const std::vector<FailedOpen> cases = {
         {"missing device", [](PtyPair&) { return std::string("/nonexistent/orvant-tty"); }, 9600, 8,
          0, 0, 0xF, ENOENT},
@@ -67,8 +69,7 @@ TEST_F(SimpleCommPortTable, FailedOpenGivesItsErrorAndUndoesEverything) {
          0xF, ENOTTY},
         {"COM name mapped to a missing path",
          [](PtyPair&) {
-             ::setenv("ORVANT_COM9", "/nonexistent/orvant-com9", 1);
-             return std::string("COM9");
+             return std::string("COM9"); // ORVANT_COM9 names a missing path
          },
          9600, 8, 0, 0, 0xF, ENOENT},
         {"one and a half stop bits", Slave, 9600, 8, 0, 1, 0xF, EINVAL},
@@ -97,7 +98,6 @@ TEST_F(SimpleCommPortTable, FailedOpenGivesItsErrorAndUndoesEverything) {
         ASSERT_EQ(OpenPty(pty), 0);
         EXPECT_EQ(Simple_Comm_Close(0), SIMPLE_COMM_OK);
     }
-    ::unsetenv("ORVANT_COM9");
 }
 
 TEST_F(SimpleCommPortTable, SecondOpenOfTheSameDeviceIsRefused) {

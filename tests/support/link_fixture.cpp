@@ -30,7 +30,8 @@ void RawPty::Write(const std::vector<std::uint8_t>& bytes) {
 }
 
 Workbench::Workbench(const MonotonicClock& clock)
-    : link(session, op, port, clock), setup(session, op, link, port) {
+    : stack(session, op, clock, cancel, environment, store, ports, ui), port(stack.Port()),
+      link(stack.Link()), setup(stack.Setup()) {
     QObject::connect(&link, &ControllerLink::traceLine,
                      [this](const QString& line) { trace << line; });
     QObject::connect(&setup, &SerialSetup::panelText,

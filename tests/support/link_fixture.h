@@ -1,25 +1,33 @@
 #pragma once
-// Test helpers for the link: a workbench end (session, scripted operator, port, link, serial
-// setup) wired to a controller simulator on a pseudo-terminal, a raw pseudo-terminal for
-// exact wire bytes, and a clock the test drives.
+// Test helpers for the link: a workbench end (the link stack with a session, a scripted
+// operator and a serial setup user interface the test scripts) wired to a controller
+// simulator on a pseudo-terminal, a raw pseudo-terminal for exact wire bytes, and a clock the
+// test drives.
 
 #include "language/session.h"
+#include "link/cancel_request.h"
+#include "link/channel_devices.h"
 #include "link/comm_port_driver.h"
 #include "link/controller_link.h"
+#include "link/link_stack.h"
 #include "link/monotonic_clock.h"
+#include "link/serial_port_list.h"
 #include "link/serial_setup.h"
 #include "sim/k2207_simulator.h"
+#include "support/fixed_serial_port_list.h"
 #include "support/pty_pair.h"
 #include "support/scoped_env.h"
 #include "support/scripted_operator.h"
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -84,14 +92,39 @@ public:
     void Write(const std::vector<std::uint8_t>& bytes);
 };
 
-// The workbench's end of the link, wired like the main window wires it, on channel COM1.
+// The serial setup's user interface as a test scripts it: `ask` answers the settings request
+// (none: the operator cancels), and every enabling or disabling of the main menus is noted.
+class ScriptedSetupUi final : public SerialSetupUi {
+public:
+    bool AskSettings(SerialChoices& choices, SerialSetup& setup) override {
+        ++asked;
+        return ask && ask(choices, setup);
+    }
+    void SetMainMenusEnabled(bool enabled) override {
+        menus << (enabled ? "enabled" : "disabled") + (menuNote ? menuNote() : QString());
+    }
+    std::function<bool(SerialChoices&, SerialSetup&)> ask;
+    int asked = 0;
+    QStringList menus;
+    std::function<QString()> menuNote; // appended to each entry of `menus`
+};
+
+// The workbench's end of the link, the link stack built as the workbench builds it, on the
+// process environment's channels, a device store of its own and the ports of `ports`.
 struct Workbench {
     explicit Workbench(const MonotonicClock& clock);
     Session session;
     ScriptedOperator op;
-    TCommPortDriver port;
-    ControllerLink link;
-    SerialSetup setup;
+    CancelRequest cancel;
+    ScriptedSetupUi ui;
+    EnvironmentLookup environment = ProcessEnvironment;
+    QTemporaryDir storeDir;
+    ChannelDeviceStore store{storeDir.filePath("serial-ports.conf")};
+    FixedSerialPortList ports;
+    LinkStack stack;
+    TCommPortDriver& port;
+    ControllerLink& link;
+    SerialSetup& setup;
     QStringList trace;
     std::map<int, QStringList> panels; // every text each panel got, in order
     int beeps = 0;

@@ -3,6 +3,7 @@
 
 #include "link/comm_port_driver.h"
 #include "link/controller_link.h"
+#include "realmove/move_requests.h"
 #include "transfer/tdownload_progress_dlg.h"
 #include "transfer_fixture.h"
 #include "workspace/trace_view.h"
@@ -18,12 +19,21 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace orvant::test {
 namespace {
 
 class ServicedWaitsTest : public TransferTest {
 protected:
+    // The Real Move panel's requests, through the command layer's sender.
+    MoveRequests& Requests() {
+        if (!requests_)
+            requests_.emplace(session, link->Link(), link->Context().sender);
+        return *requests_;
+    }
+    std::optional<MoveRequests> requests_;
+
     bool SimHeard(const std::string& text) const {
         const auto commands = SimCommands();
         return std::find(commands.begin(), commands.end(), text) != commands.end();
@@ -55,13 +65,16 @@ TEST_F(ServicedWaitsTest, AMenuCommandDuringEachKindOfWaitIsRefusedWithTheBeep) 
              OpenLink();
              sim.SetSilent(true);
          },
-         [&] { form->Commands().RunExclusive([&] { link->Link().ReadPosition(); }); }},
+         [&] { form->Commands().RunExclusive([&] { Requests().ReadPosition(); }); }},
         {"pause before a Real Move command", 40,
          [&] {
              OpenLink();
              session.PendingMoveCommand = "F400";
          },
-         [&] { form->Commands().RunExclusive([&] { link->Link().MoveCommand(0); }); }},
+         [&] {
+             form->Commands().RunExclusive(
+                 [&] { Requests().MoveCommand(MoveRequest::PendingCommand); });
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,7 +3,7 @@
 // other Alt+letter of the main window still reaches it, and F10 and Alt alone reach the menu
 // bar.
 
-#include "main_window_keys.h"
+#include "support/main_window_keys.h"
 #include "workspace/child_accelerators.h"
 #include "workspace/tmdi_child.h"
 #include "workspace/trace_view.h"

@@ -73,7 +73,6 @@ TEST_F(MainFormMenusTest, EveryItemWithCaptionShortcutsHelpHandlerAndSeparator) 
                 expected << QKeySequence(k).toString();
         EXPECT_EQ(keys, expected);
         EXPECT_EQ(a->property("helpContext").toInt(), item.helpContext);
-        EXPECT_EQ(a->property("handler").toString(), item.handler);
         const bool separator = at < actions.size() && actions[at]->isSeparator();
         EXPECT_EQ(separator, item.separatorAfter);
         if (separator)

@@ -5,6 +5,7 @@
 #include "workspace/script_editor.h"
 #include "workspace/tmain_form.h"
 #include "workspace/tmdi_child.h"
+#include "workspace/workbench_link.h"
 #include "workspace_fixture.h"
 
 #include <QFile>
@@ -150,8 +151,9 @@ TEST_F(ScriptAssistTest, TheGaugeInTheThirdPanelTurnsRedWhenTheProgramDoesNotFit
     EXPECT_TRUE(gauge->styleSheet().isEmpty());
 }
 
-TEST_F(ScriptAssistTest, AnIdentifiedModelReachesOpenDocumentsThroughTheMainWindow) {
+TEST_F(ScriptAssistTest, AnIdentifiedModelReachesOpenDocumentsThroughTheLink) {
     TMainForm form(session, op);
+    WorkbenchLink link(session, op, form);
     session.ModelCode() = 0;
     session.MemoryBits = 40000;
     TMDIChild* child = form.Space().CreateMDIChild();
@@ -161,7 +163,7 @@ TEST_F(ScriptAssistTest, AnIdentifiedModelReachesOpenDocumentsThroughTheMainWind
               LineMarkKind::None);
     session.ModelCode() = 1;
     session.MemoryBits = 864;
-    form.SetPanelText(0, "  Type of MCU : K2207A, 864 bits");
+    link.Setup().ShowSettingsSummary(); // as identification ends
     child->Assist()->CompletePass();
     EXPECT_EQ(ScriptHighlighter::MarkOf(child->Editor->document()->begin()).kind,
               LineMarkKind::Fault);

@@ -53,23 +53,17 @@ protected:
     }
 };
 
-const QRegularExpression kStamp(R"(^\d\d\. \d\d\. \d{4}   \d{1,2}:\d\d$)");
-
 TEST_F(ScriptPrintingTest, PrintingADocumentToPdfCarriesTheHeaderOnceAndEveryLine) {
     Write(Path("prog.TSF"), "S200\r\nV1000\r\n");
     op.files.push_back(Chosen(Path("prog.TSF")));
     form->RunMenuCommand("FileOpenItemClick");
-    op.printers.push_back(ToPdf(Path("out.pdf")));
+    QString jobTitle;
+    op.printers.push_back([&](QPrinter& p) {
+        jobTitle = p.docName();
+        return ToPdf(Path("out.pdf"))(p);
+    });
     form->Action("FilePrintItem")->trigger();
-
-    const QStringList buffer = form->WorkspaceItems().LastPrint().lines;
-    ASSERT_EQ(buffer.size(), 4);
-    const QString suffix = "    " + Path("prog.TSF");
-    ASSERT_TRUE(buffer[0].endsWith(suffix));
-    EXPECT_TRUE(kStamp.match(buffer[0].chopped(suffix.size())).hasMatch())
-        << buffer[0].toStdString();
-    EXPECT_EQ(buffer.mid(1), (QStringList{"", "S200", "V1000"}));
-    EXPECT_EQ(form->WorkspaceItems().LastPrint().jobTitle, "ORV Win - " + Path("prog.TSF"));
+    EXPECT_EQ(jobTitle, "ORV Win - " + Path("prog.TSF"));
 
     if (QStandardPaths::findExecutable("pdftotext").isEmpty())
         GTEST_SKIP() << "pdftotext is not installed";
@@ -100,14 +94,13 @@ TEST_F(ScriptPrintingTest, LongTextContinuesOnFurtherPagesWithoutRepeatingTheHea
 TEST_F(ScriptPrintingTest, PrintingTheTraceWindowAndNothingElse) {
     form->Space().AppendTraceLine("V1000\t;12:00");
     form->Space().TraceWin()->Trace1Click();
-    op.printers.push_back([](QPrinter&) { return false; }); // cancelled
+    QString jobTitle;
+    op.printers.push_back([&](QPrinter& p) {
+        jobTitle = p.docName();
+        return false; // cancelled
+    });
     form->RunMenuCommand("PrintBtnClick");
-    const QStringList buffer = form->WorkspaceItems().LastPrint().lines;
-    ASSERT_EQ(buffer.size(), 3);
-    EXPECT_TRUE(buffer[0].startsWith("Trace Window    "));
-    EXPECT_TRUE(kStamp.match(buffer[0].mid(16)).hasMatch()) << buffer[0].toStdString();
-    EXPECT_EQ(buffer[2], "V1000\t;12:00");
-    EXPECT_EQ(form->WorkspaceItems().LastPrint().jobTitle, "ORV Win - Trace Window");
+    EXPECT_EQ(jobTitle, "ORV Win - Trace Window");
     EXPECT_EQ(op.events.filter("Printer").size(), 1);
 
     // Another kind of child (such as the motion calculator) active: nothing is printed.

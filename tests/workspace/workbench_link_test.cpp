@@ -65,7 +65,7 @@ TEST_F(WorkbenchLinkTest, StartUpSerialSetupFillsThePanelsAndTheTrace) {
 
 TEST_F(WorkbenchLinkTest, SendingBeforeSetUpWarnsAndOffersTheSerialSetupDialog) {
     op.dialogs.push_back([](QDialog&) { return false; }); // the operator cancels it
-    link->Link().SendCommand("K");
+    EXPECT_EQ(link->Context().sender.SendCommand("K").status, SendOutcome::NotReady);
     ASSERT_GE(op.events.size(), 2);
     EXPECT_EQ(op.events[0], "Warning: COM port not initiated.\rPlease set Serial Setup Values");
     EXPECT_EQ(op.events.filter(QRegularExpression("^Dialog: ")).size(), 1)

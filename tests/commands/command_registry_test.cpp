@@ -2,6 +2,7 @@
 // at start-up), every other menu item and toolbar button is refused with the default beep.
 
 #include "commands/command_registry.h"
+#include "link/cancel_request.h"
 #include "link/controller_link.h"
 #include "workspace/workbench_link.h"
 #include "workspace_fixture.h"
@@ -17,7 +18,8 @@ namespace {
 
 TEST(CommandRegistryTest, ANameIsRegisteredOnceAndRunsItsHandler) {
     ScriptedOperator op;
-    CommandRegistry registry(op);
+    CancelRequest cancel;
+    CommandRegistry registry(op, cancel);
     int runs = 0;
     registry.Register("Kill1Click", [&] { ++runs; });
     EXPECT_THROW(registry.Register("Kill1Click", [] {}), std::logic_error);
@@ -30,7 +32,8 @@ TEST(CommandRegistryTest, ANameIsRegisteredOnceAndRunsItsHandler) {
 
 TEST(CommandRegistryTest, ACommandStartedInsideAnotherIsRefusedWithTheDefaultBeep) {
     ScriptedOperator op;
-    CommandRegistry registry(op);
+    CancelRequest cancel;
+    CommandRegistry registry(op, cancel);
     QStringList ran;
     registry.Register("Kill1Click", [&] { ran << "kill"; });
     registry.Register("Home1Click", [&] {
@@ -44,6 +47,24 @@ TEST(CommandRegistryTest, ACommandStartedInsideAnotherIsRefusedWithTheDefaultBee
     EXPECT_TRUE(registry.Run("Kill1Click")) << "the guard is released when the command ends";
     EXPECT_EQ(ran, (QStringList{"home", "kill"}));
     EXPECT_EQ(op.events, (QStringList{"Sound: Default", "Sound: Default"}));
+}
+
+// Closing the main window during a command asks the running command to end through the
+// request the link watches, and withdraws it afterwards, so that it never reaches the next one.
+TEST(CommandRegistryTest, CancelThenAsksTheRunningCommandToEndThenRunsTheRest) {
+    ScriptedOperator op;
+    CancelRequest cancel;
+    CommandRegistry registry(op, cancel);
+    QStringList ran;
+    registry.Register("Home1Click", [&] {
+        ran << (cancel.Requested() ? "stale request" : "no request");
+        registry.CancelThen([&] { ran << (cancel.Requested() ? "then, still asked" : "then"); });
+        ran << (cancel.Requested() ? "asked to end" : "not asked");
+    });
+    cancel.Request(); // left over: withdrawn before the command starts
+    EXPECT_TRUE(registry.Run("Home1Click"));
+    EXPECT_EQ(ran, (QStringList{"no request", "asked to end", "then"}));
+    EXPECT_FALSE(cancel.Requested());
 }
 
 // The main window with its link (no port opened), for commands that wait on the link.

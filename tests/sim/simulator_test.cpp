@@ -1,4 +1,5 @@
 #include "link_fixture.h"
+#include "support/environment_channels.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ TEST(Simulator, LogFileAndLinkPath) {
         std::string error;
         ASSERT_TRUE(s.Start(&error)) << error;
         const ScopedChannel com3(3, link);
-        TCommPortDriver port;
+        TCommPortDriver port(kEnvironmentChannels);
         port.SetComPort(pnCOM3);
         ASSERT_TRUE(port.Open());
         port.Send("K\rV1500\r", 8);
@@ -80,7 +81,6 @@ TEST(Simulator, LogFileAndLinkPath) {
     EXPECT_EQ(line2.substr(line2.find('\t')), "\tV1500");
     EXPECT_GT(std::stoll(line1), 0);
     ::unlink(logFile.c_str());
-    ::unsetenv("ORVANT_COM3");
 }
 
 } // namespace
