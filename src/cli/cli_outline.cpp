@@ -14,6 +14,7 @@
 // Exit status 0 when the file was read, 2 on a usage or read error.
 
 #include "cli_command.h"
+#include "cli_model_option.h"
 
 #include "files/regular_file.h"
 #include "language/program_structure.h"
@@ -35,21 +36,6 @@ int UsageError(const std::string& message) {
     std::fprintf(stderr, "orvant-cli outline: %s\nusage: orvant-cli %.*s\n", message.c_str(),
                  static_cast<int>(kUsage.size()), kUsage.data());
     return 2;
-}
-
-bool ParseModel(const char* text, std::uint8_t& model) {
-    if (text == nullptr || *text == '\0' || std::strlen(text) > 2)
-        return false;
-    int value = 0;
-    for (const char* p = text; *p; ++p) {
-        if (*p < '0' || *p > '9')
-            return false;
-        value = value * 10 + (*p - '0');
-    }
-    if (value > 10)
-        return false;
-    model = static_cast<std::uint8_t>(value);
-    return true;
 }
 
 template <typename T> std::string CommaList(const std::vector<T>& values) {
@@ -98,7 +84,7 @@ int RunOutline(int argc, char** argv) {
         } else if (!optionsDone && arg == "--model") {
             if (i + 1 >= argc)
                 return UsageError("--model needs a model code from 0 to 10");
-            if (!ParseModel(argv[++i], model))
+            if (!ParseModelOption(argv[++i], model))
                 return UsageError("model code must be a number from 0 to 10, not '" +
                                   std::string(argv[i]) + "'");
         } else if (!optionsDone && arg.size() > 1 && arg[0] == '-') {
