@@ -14,8 +14,7 @@ namespace orvant {
 class TDownloadStoppedDlg : public QDialog {
     Q_OBJECT
 public:
-    TDownloadStoppedDlg(const QString& text, const QString& goOnCaption,
-                        QWidget* parent = nullptr);
+    TDownloadStoppedDlg(const QString& text, const QString& goOnCaption, QWidget* parent = nullptr);
 
     QLabel* MessageLabel;
     QPushButton* GoOnBtn;

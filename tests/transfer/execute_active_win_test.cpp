@@ -85,7 +85,7 @@ TEST_F(ExecuteActiveWinTest, AClosedPortEndsTheDownloadAfterTheFirstSetup) {
 TEST_F(ExecuteActiveWinTest, AVanishedDeviceStopsTheDownloadWithTheLineAndTheReason) {
     OpenLink();
     NewDocument({"; first", "K", "R"});
-    sim.Stop(); // the adapter is unplugged
+    sim.Stop();                                           // the adapter is unplugged
     op.dialogs.push_back(ScriptedOperator::press(false)); // the offer to resume: Close
     EXPECT_TRUE(Run("ExecuteActiveWin1Click"));
     ASSERT_EQ(op.events.size(), 3) << op.events.join("|").toStdString();

@@ -76,10 +76,10 @@ struct StopRow {
 };
 
 const StopRow kStopRows[] = {
-    {"CancelFirst", Stop::Cancel, 0, 1},      {"CancelMiddle", Stop::Cancel, 4, 7},
-    {"CancelLast", Stop::Cancel, 7, 10},      {"NoBytesFirst", Stop::NoBytes, 0, 1},
-    {"NoBytesMiddle", Stop::NoBytes, 4, 7},   {"NoBytesLast", Stop::NoBytes, 7, 10},
-    {"VanishedFirst", Stop::Vanished, 0, 1},  {"VanishedMiddle", Stop::Vanished, 4, 7},
+    {"CancelFirst", Stop::Cancel, 0, 1},     {"CancelMiddle", Stop::Cancel, 4, 7},
+    {"CancelLast", Stop::Cancel, 7, 10},     {"NoBytesFirst", Stop::NoBytes, 0, 1},
+    {"NoBytesMiddle", Stop::NoBytes, 4, 7},  {"NoBytesLast", Stop::NoBytes, 7, 10},
+    {"VanishedFirst", Stop::Vanished, 0, 1}, {"VanishedMiddle", Stop::Vanished, 4, 7},
     {"VanishedLast", Stop::Vanished, 7, 10},
 };
 
@@ -193,8 +193,8 @@ TEST_P(ResumeStopTable, StoppedRunAndResumeSendWhatOneWholeDownloadSends) {
         EXPECT_TRUE(ResumeEnabled());
         form->Action("ResumeDownload1")->trigger();
     } else if (kLinesToSend - row.sentBefore >= 4) { // a shorter rest shows no dialog
-        EXPECT_TRUE(progressLabels.contains("Line 0 of " +
-                                            QString::number(kLinesToSend - row.sentBefore)))
+        EXPECT_TRUE(
+            progressLabels.contains("Line 0 of " + QString::number(kLinesToSend - row.sentBefore)))
             << "the resume counts the lines still to send: "
             << progressLabels.join("|").toStdString();
     }
@@ -218,8 +218,8 @@ class ResumeOfferTest : public ResumeDownloadTest {
 protected:
     CommandContext Context() {
         CommandContext& real = link->Context();
-        return CommandContext{session, op,       link->Link(), link->Setup(),
-                              sender,  real.activeScript, form.get(),  nullptr};
+        return CommandContext{session,           op,         link->Link(), link->Setup(), sender,
+                              real.activeScript, form.get(), nullptr};
     }
     RecordingSender sender;
     DownloadStops stops;
