@@ -11,9 +11,11 @@
 #include "transfer/tdownload_stopped_dlg.h"
 #include "transfer/transfer_commands.h"
 #include "transfer_fixture.h"
+#include "workspace/help_viewer.h"
 #include "workspace/script_editor.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -340,6 +342,12 @@ TEST_F(ResumeDownloadTest, TheNewItemsFollowCheckActiveWinAndSitOnTheEditorsMenu
     EXPECT_EQ(form->Action("ExecuteFromCursorLine1")->shortcut(), QKeySequence("Shift+F9"));
     EXPECT_EQ(form->Action("ExecuteSelection1")->shortcut(), QKeySequence("Ctrl+Shift+F9"));
     EXPECT_FALSE(ResumeEnabled());
+    for (const auto& [name, topic] : {std::pair{"ResumeDownload1", kResumeDownloadHelpContext},
+                                      {"ExecuteFromCursorLine1", kExecuteFromCursorHelpContext},
+                                      {"ExecuteSelection1", kExecuteSelectionHelpContext}}) {
+        EXPECT_EQ(form->Action(name)->property("helpContext").toInt(), topic) << name;
+        EXPECT_TRUE(QFile::exists(HelpTopicPath(topic))) << name << ": a page of its own";
+    }
     auto* editor = qobject_cast<ScriptEditor*>(form->Space().ActiveDocument()->Editor);
     ASSERT_NE(editor, nullptr);
     std::unique_ptr<QMenu> menu(editor->BuildContextMenu());
