@@ -19,7 +19,7 @@ TDownloadStoppedDlg::TDownloadStoppedDlg(const QString& text, const QString& goO
     auto* buttons = new QDialogButtonBox(this);
     GoOnBtn = buttons->addButton(goOnCaption, QDialogButtonBox::AcceptRole);
     GoOnBtn->setObjectName("GoOnBtn");
-    CloseBtn = buttons->addButton("Close", QDialogButtonBox::RejectRole);
+    CloseBtn = buttons->addButton("&Close", QDialogButtonBox::RejectRole);
     CloseBtn->setObjectName("CloseBtn");
     GoOnBtn->setDefault(true);
     GoOnBtn->setAutoDefault(true);

@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTextBlock>
 #include <QTimer>
 
@@ -356,6 +357,22 @@ TEST_F(ResumeDownloadTest, TheNewItemsFollowCheckActiveWinAndSitOnTheEditorsMenu
         names << a->objectName();
     EXPECT_TRUE(names.contains("ExecuteFromCursorLine1"));
     EXPECT_TRUE(names.contains("ExecuteSelection1"));
+}
+
+TEST_F(ResumeDownloadTest, TheOfferTakesEnterAsItsWayOnAndEscAsClose) {
+    for (const auto& [key, accepted] :
+         {std::pair{Qt::Key_Return, true}, std::pair{Qt::Key_Escape, false}}) {
+        SCOPED_TRACE(accepted ? "Enter" : "Esc");
+        TDownloadStoppedDlg offer("The download was cancelled before line 3.",
+                                  "&Resume from line 3", form.get());
+        offer.show();
+        offer.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&offer));
+        EXPECT_EQ(QApplication::focusWidget(), offer.GoOnBtn);
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_FALSE(offer.isVisible());
+        EXPECT_EQ(offer.result(), accepted ? QDialog::Accepted : QDialog::Rejected);
+    }
 }
 
 } // namespace
