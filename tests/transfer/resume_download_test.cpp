@@ -19,8 +19,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -278,20 +280,35 @@ TEST_F(ResumeOfferTest, AnEditAboveTheStopEndsTheResumeAndAnEditBelowDoesNot) {
     EXPECT_TRUE(sender.sent.empty());
 }
 
-TEST_F(ResumeOfferTest, AClosedDocumentTakesItsStopAlong) {
-    NewDocument(kScript);
+TEST_F(ResumeOfferTest, AClosedAndReopenedDocumentHasNoStop) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("script.tsf");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        for (const std::string& line : kScript)
+            file.write(QByteArray::fromStdString(line + "\r\n"));
+    }
+    auto open = [&] {
+        op.files.push_back(FileChoice{true, path, 1, false});
+        form->RunMenuCommand("FileOpenItemClick");
+        ASSERT_NE(form->Space().ActiveDocument(), nullptr);
+    };
+    open();
     sender.failAt = 2;
     sender.failure = {SendOutcome::Cancelled, {}, 0}; // as when the main window closes
     CommandContext context = Context();
     ExecuteActiveWin1Click(context, stops);
-    EXPECT_TRUE(op.events.isEmpty()) << "a stop by the closing window asks nothing";
+    EXPECT_EQ(op.events, QStringList{"File: Open"}) << "a stop by the closing window asks nothing";
     ASSERT_TRUE(ResumeDownloadAvailable(context, stops));
 
-    op.answers.push_back(Answer::No); // not saved
+    const QPointer<TMDIChild> first = form->Space().ActiveDocument();
     form->RunMenuCommand("FileCloseItemClick");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    NewDocument(kScript); // the same script again, in a document of its own
+    EXPECT_TRUE(first.isNull()) << "closed";
+    open();
     EXPECT_FALSE(ResumeDownloadAvailable(context, stops));
+    EXPECT_EQ(op.events, (QStringList{"File: Open", "File: Open"}));
 }
 
 TEST_F(ResumeOfferTest, AResumeSendsTheRestWithTheSettingsAboveRebuilt) {
