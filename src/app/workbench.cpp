@@ -1,10 +1,12 @@
 #include "app/workbench.h"
 
 #include "app/workbench_commands.h"
+#include "link/session_log_link.h"
 #include "workspace/start_up.h"
 #include "workspace/workspace.h"
 
 #include <QApplication>
+#include <QStatusBar>
 
 #include <csignal>
 #include <cstdio>
@@ -13,9 +15,11 @@
 namespace orvant {
 
 Workbench::Workbench(Operator& op)
-    : op_(op), form_(session_, op), link_(session_, op, form_),
+    : op_(op), form_(session_, op), log_(StartSessionLog()), link_(session_, op, form_),
       signals_({SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
     RegisterWorkbenchCommands(form_.Commands(), link_.Context());
+    if (log_)
+        JoinSessionLog(link_.Stack(), session_, *log_);
     form_.Space().KeepRecoveryIn(recovery_);
     QObject::connect(&signals_, &SignalRelay::received, &form_, [this](int signal) {
         // Whatever runs (a dialog, a wait for the controller) ends here: nothing is asked.
@@ -25,6 +29,19 @@ Workbench::Workbench(Operator& op)
         std::fflush(nullptr);
         std::_Exit(128 + signal);
     });
+}
+
+std::unique_ptr<SessionLog> Workbench::StartSessionLog() {
+    if (!SessionLogWanted())
+        return nullptr;
+    // Said once; the run goes on without the log.
+    return std::make_unique<SessionLog>(
+        SessionLogFolder(), "orvant", ORVANT_VERSION, [this](const std::string& problem) {
+            const QString text =
+                QString::fromLocal8Bit(problem.c_str()) + "; the session goes on without a log";
+            form_.statusBar()->showMessage(text, 20000);
+            std::fprintf(stderr, "orvant: %s\n", text.toLocal8Bit().constData());
+        });
 }
 
 bool Workbench::Start() {

@@ -13,6 +13,7 @@
 #include "link/controller_link.h"
 #include "link/latin1_text.h"
 #include "link/operator.h"
+#include "transfer/download_log.h"
 #include "transfer/program_download.h"
 #include "transfer/register_readback.h"
 #include "transfer/tdownload_progress_dlg.h"
@@ -20,6 +21,10 @@
 #include "transfer/tupload_output_flag_dlg.h"
 #include "transfer/tupload_output_int_dlg.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <chrono>
 #include <memory>
 
 namespace orvant {
@@ -60,6 +65,11 @@ void ExecuteActiveWin1Click(CommandContext& context) {
     }
 
     Operator& op = context.op;
+    const QMdiSubWindow* document =
+        context.workspace ? context.workspace->activeSubWindow() : nullptr;
+    const std::string documentName =
+        document ? document->windowTitle().toLatin1().toStdString() : "";
+    const auto started = std::chrono::steady_clock::now();
     const DownloadResult result = SendProgramLines(
         *lines, context.session, context.sender,
         [&op](std::size_t number, const std::string& written, std::uint16_t code) {
@@ -67,6 +77,9 @@ void ExecuteActiveWin1Click(CommandContext& context) {
             op.showBox(BoxKind::Error, Latin1(RefusedLineText(number, written, code)));
         },
         progress.get());
+    context.link.RecordForLog(DownloadLogRecordOf(
+        documentName, result,
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()));
     if (result.end == DownloadResult::WriteFailed) {
         op.playSound(Sound::CriticalStop);
         op.showBox(BoxKind::Error, Latin1(WriteFailedText(result.failedLine, result.failReason)));

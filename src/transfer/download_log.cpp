@@ -1,0 +1,31 @@
+#include "transfer/download_log.h"
+
+#include "language/session_log_texts.h"
+#include "transfer/program_download.h"
+
+namespace orvant {
+
+std::string DownloadLogRecordOf(std::string_view document, const DownloadResult& result,
+                                double seconds) {
+    std::string end;
+    switch (result.end) {
+    case DownloadResult::Completed:
+        end = "completed";
+        break;
+    case DownloadResult::Cancelled:
+        end = "cancelled";
+        break;
+    case DownloadResult::PortNotReady:
+        end = "port not ready";
+        break;
+    case DownloadResult::WriteFailed:
+        end =
+            "write failed at line " + std::to_string(result.failedLine) + ": " + result.failReason;
+        break;
+    }
+    if (result.linesRefused > 0)
+        end += ", " + std::to_string(result.linesRefused) + " refused";
+    return DownloadLogRecord(document, result.linesSent, seconds, end);
+}
+
+} // namespace orvant
