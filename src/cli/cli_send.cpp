@@ -24,6 +24,7 @@
 #include "language/download_texts.h"
 #include "language/program_checker.h"
 #include "language/script_text.h"
+#include "transfer/download_log.h"
 #include "transfer/program_download.h"
 
 #include <QElapsedTimer>
@@ -35,8 +36,8 @@ namespace orvant::cli {
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "send [--channel N | --port DEVICE] [--baud-index I] [--fast] [--no-reset] [--quiet] FILE";
+constexpr std::string_view kUsage = "send [--channel N | --port DEVICE] [--baud-index I] [--fast] "
+                                    "[--no-reset] [--no-log] [--quiet] FILE";
 
 // Faulty lines printed one by one; the rest are counted.
 constexpr std::size_t kFaultyLinesShown = 100;
@@ -150,12 +151,16 @@ int RunSend(int argc, char** argv) {
 
     TerminalProgress terminal;
     const bool showProgress = !quiet && ::isatty(STDERR_FILENO);
+    QElapsedTimer took;
+    took.start();
     const DownloadResult result = SendProgramLines(
         lines, cli.session, cli.link,
         [](std::size_t number, const std::string& written, std::uint16_t code) {
             std::fprintf(stderr, "%s\n", OneLine(RefusedLineText(number, written, code)).c_str());
         },
         showProgress ? &terminal : nullptr);
+    cli.link.RecordForLog(
+        DownloadLogRecordOf(file, result, static_cast<double>(took.elapsed()) / 1000.0));
     switch (result.end) {
     case DownloadResult::WriteFailed:
         std::fprintf(stderr, "%s\n",
@@ -180,7 +185,8 @@ const char kSendDetails[] =
     "a terminal, none with --quiet.\n"
     "Exit status: 0 every line sent; 1 no port, no identification, a failed check, a\n"
     "refused line or a failed write; 2 usage or read error.\n"
-    "--port DEVICE opens DEVICE in place of the channel's device.";
+    "--port DEVICE opens DEVICE in place of the channel's device. The run's trace and the\n"
+    "download's end go to a session log too (see orvant-cli log), unless --no-log.";
 } // namespace
 
 const CliCommand kSendCommand{"send", kUsage, &RunSend,

@@ -27,7 +27,7 @@ namespace {
 // Every command of orvant-cli, in name order: the order of the command list.
 const std::vector<CliCommand>& Commands() {
     static const std::vector<CliCommand> commands = {
-        kCheckCommand, kFindCommand, kIdentifyCommand, kOutlineCommand,
+        kCheckCommand, kFindCommand, kIdentifyCommand, kLogCommand,    kOutlineCommand,
         kPortsCommand, kSendCommand, kStateCommand,    kUploadCommand,
     };
     return commands;
