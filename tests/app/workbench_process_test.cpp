@@ -62,7 +62,10 @@ public:
         EXPECT_TRUE(WaitFor("done")) << command.toStdString();
     }
     // Writes a command without waiting for it to be done (a download that runs on).
-    void Start(const QString& command) { process_.write((command + "\n").toLocal8Bit()); }
+    void Start(const QString& command) {
+        process_.write((command + "\n").toLocal8Bit());
+        EXPECT_TRUE(process_.waitForBytesWritten(10000));
+    }
     void Signal(int signal) { ::kill(static_cast<pid_t>(process_.processId()), signal); }
     bool WaitForEnd() { return process_.waitForFinished(15000); }
     int ExitCode() const {
@@ -385,8 +388,8 @@ TEST_F(WorkbenchProcessTest, TheSessionLogHoldsEveryTraceLineInOrderAndTheDownlo
                                   ", rate 4800 bit/s, model K2207B\n");
     EXPECT_TRUE(QString::fromLatin1(log).contains(link)) << log.toStdString();
 
-    // The serial setup's exchange (link check, reply, model and mode queries), then the
-    // five lines of the download, each as the trace shows it; times never go back.
+    // The serial setup's exchange (reset, link check, reply, model and mode queries), then
+    // the five lines of the download, each as the trace shows it; times never go back.
     std::vector<LoggedLine> lines = LoggedLines(log);
     QStringList texts;
     QString previous;
@@ -396,8 +399,9 @@ TEST_F(WorkbenchProcessTest, TheSessionLogHoldsEveryTraceLineInOrderAndTheDownlo
         texts << l.text.section('\t', 0, 0);
     }
     ASSERT_GE(texts.size(), 7) << texts.join('|').toStdString();
-    EXPECT_TRUE(texts[0].startsWith("^")) << texts[0].toStdString();
-    EXPECT_TRUE(texts[1].startsWith("           INPUT ")) << texts[1].toStdString();
+    EXPECT_EQ(texts[0], "\\");
+    EXPECT_TRUE(texts[1].startsWith("^")) << texts[1].toStdString();
+    EXPECT_TRUE(texts[2].startsWith("           INPUT ")) << texts[2].toStdString();
     const QStringList download = texts.mid(texts.size() - 6, 5);
     EXPECT_EQ(download, (QStringList{"V1000", "V1001", "V1002", "V1003", "V1004"}));
     const QString record = lines.back().text;
@@ -412,7 +416,8 @@ TEST_F(WorkbenchProcessTest, AKillInTheMiddleOfADownloadLeavesTheLogUpToTheLastL
     {
         QFile script(Script());
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(VelocityScript(400)); // 20 s at the K2207B's 0.05 s send gap
+        // 4 s at the K2207B's 0.05 s send gap, within its 2032 bits of program memory.
+        script.write(VelocityScript(80));
     }
     WorkbenchProcess workbench(Work(), State(), "", sim.Slave());
     workbench.Send("connect");
@@ -434,7 +439,7 @@ TEST_F(WorkbenchProcessTest, AKillInTheMiddleOfADownloadLeavesTheLogUpToTheLastL
     for (const LoggedLine& l : lines)
         if (l.text.startsWith("V"))
             velocities << l.text.section('\t', 0, 0);
-    ASSERT_GE(velocities.size(), 30) << log.toStdString();
+    ASSERT_GE(velocities.size(), 30) << log.toStdString() << workbench.Lines().join(QChar(10)).toStdString();
     for (int i = 0; i < velocities.size(); ++i)
         EXPECT_EQ(velocities[i], "V" + QString::number(1000 + i)) << "every line, in order";
     EXPECT_EQ(lines.back().text.section('\t', 0, 0), velocities.back()) << "no download record";
