@@ -68,7 +68,6 @@ SendOutcome ControllerLink::SendCommand(const std::string& text) {
     const int written = port_.Send(wire.data(), static_cast<int>(wire.size()));
     lastSend_ = clock_.now();
     emit traceLine(SendTraceLine(text, TimeOfDayText()));
-    emit traceDelivered();
     // A write that did not put the whole line on the wire failed: a refusal by the device,
     // a port that is no longer open, or an output time-out (flow stopped), which the
     // driver reports as minus the bytes it got out, possibly none.
@@ -119,7 +118,6 @@ void ControllerLink::HandleReceiveData(TCommPortDriver*, const char* data, int s
         return;
     for (int i = 0; i < size; ++i)
         emit traceLine(InputTraceLine(static_cast<unsigned char>(data[i])));
-    emit traceDelivered();
 }
 
 LinkCheckResult ControllerLink::CheckLink(int checkNumber, double seconds) {

@@ -101,9 +101,6 @@ public:
 
 signals:
     void traceLine(const QString& line);
-    // The lines of one delivery of received bytes, or of one sent command, have been traced:
-    // a log writes them now, before anything more is read.
-    void traceDelivered();
     void logRecord(const QString& text);
 
 private:

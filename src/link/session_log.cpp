@@ -4,6 +4,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -20,8 +22,8 @@ namespace {
 
 constexpr char kPrefix[] = "session-";
 constexpr char kSuffix[] = ".log";
-// Gathered lines are written at the latest when they reach this much.
-constexpr std::size_t kGatherBytes = 64 * 1024;
+// The part of the file mapped for lines to come; what is not used of it is cut off at the end.
+constexpr std::size_t kReserveBytes = 1024 * 1024;
 // Where `orvant-cli log` looks for the model.
 constexpr std::uint64_t kHeadBytes = 64 * 1024;
 
@@ -70,18 +72,21 @@ std::vector<FoundLog> FindLogs(const std::string& folder) {
     return logs;
 }
 
-bool WriteAll(int fd, std::string_view bytes, std::string& problem) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            problem = n < 0 ? std::strerror(errno) : "the file took no bytes";
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
+// The bytes before the zeros that the unused part of a log's reserve leaves at its end.
+std::uint64_t ContentSize(int fd, std::uint64_t fileSize) {
+    char block[4096];
+    std::uint64_t end = fileSize;
+    while (end > 0) {
+        const std::uint64_t start = end > sizeof block ? end - sizeof block : 0;
+        const auto want = static_cast<std::size_t>(end - start);
+        if (::pread(fd, block, want, static_cast<off_t>(start)) != static_cast<ssize_t>(want))
+            return fileSize; // cannot tell: all of it
+        for (std::size_t i = want; i-- > 0;)
+            if (block[i] != '\0')
+                return start + i + 1;
+        end = start;
     }
-    return true;
+    return 0;
 }
 
 std::string LocalDateTime(std::time_t seconds, const char* format) {
@@ -165,6 +170,26 @@ std::string SessionLogName(std::time_t seconds, int milliseconds) {
     return kPrefix + LocalDateTime(seconds, "%Y-%m-%d-%H%M%S") + millis + kSuffix;
 }
 
+void TrimSessionLogsLeftBehind(const std::string& folder) {
+    for (const FoundLog& log : FindLogs(folder)) {
+        const std::string path = folder + "/" + log.name;
+        const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat entry {};
+        // A run that still writes its log holds its lock.
+        if (::fstat(fd, &entry) == 0 && S_ISREG(entry.st_mode) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            const auto size = static_cast<std::uint64_t>(entry.st_size);
+            const std::uint64_t content = ContentSize(fd, size);
+            if (content < size && ::ftruncate(fd, static_cast<off_t>(content)) != 0) {
+                // Left as it is: the next start tries again.
+            }
+        }
+        ::close(fd);
+    }
+}
+
 void RemoveOldSessionLogs(const std::string& folder, std::size_t keep, std::uint64_t maxBytes) {
     std::uint64_t total = 0;
     std::size_t kept = 0;
@@ -188,6 +213,7 @@ SessionLog::SessionLog(std::string folder, std::string program, std::string vers
         Fail(problem);
         return;
     }
+    TrimSessionLogsLeftBehind(folder_);
     RemoveOldSessionLogs(folder_);
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
@@ -198,8 +224,7 @@ SessionLog::SessionLog(std::string folder, std::string program, std::string vers
         if (attempt > 0)
             name.insert(name.size() - (sizeof kSuffix - 1), "-" + std::to_string(attempt));
         path_ = folder_ + "/" + name;
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOFOLLOW,
-                     0600);
+        fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd_ < 0 && errno != EEXIST)
             break;
     }
@@ -210,56 +235,114 @@ SessionLog::SessionLog(std::string folder, std::string program, std::string vers
         Fail("cannot begin the session log " + tried + ": " + reason);
         return;
     }
+    // The lock says that this run still writes the log: a later start leaves it alone.
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        // Without a lock a later start could cut the reserve off under this run's feet.
+        Fail("cannot lock the session log " + path_ + ": " + std::strerror(errno));
+        return;
+    }
     char millisText[8];
     std::snprintf(millisText, sizeof millisText, ".%03d", millis);
-    pending_ = "; ORVANT PC Utilities session log\n; program: " + program +
-               "\n; version: " + version +
-               "\n; started: " + LocalDateTime(now.tv_sec, "%Y-%m-%d %H:%M:%S") + millisText + "\n";
-    Flush();
+    Put({"; ORVANT PC Utilities session log\n; program: ", program, "\n; version: ", version,
+         "\n; started: ", LocalDateTime(now.tv_sec, "%Y-%m-%d %H:%M:%S"), millisText, "\n"});
 }
 
 SessionLog::~SessionLog() {
-    Flush();
-    if (fd_ >= 0)
+    Close();
+}
+
+void SessionLog::Close() {
+    if (map_)
+        ::munmap(map_, mapLength_);
+    map_ = nullptr;
+    if (fd_ >= 0) {
+        // The reserve not used is cut off; a log left longer is trimmed at a later start.
+        if (::ftruncate(fd_, static_cast<off_t>(size_)) != 0) {
+        }
         ::close(fd_);
+    }
+    fd_ = -1;
 }
 
 void SessionLog::Fail(const std::string& problem) {
     if (!problem_.empty())
         return;
     problem_ = problem;
-    pending_.clear();
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
+    Close();
     if (report_)
         report_(problem_);
 }
 
-void SessionLog::Stamp() {
+bool SessionLog::Reserve(std::size_t bytes) {
+    if (size_ + bytes <= mapOffset_ + mapLength_)
+        return true;
+    static const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    const std::uint64_t offset = size_ / page * page;
+    const std::uint64_t needed = (size_ + bytes - offset + page - 1) / page * page;
+    const auto length = static_cast<std::size_t>(std::max<std::uint64_t>(kReserveBytes, needed));
+    // The blocks are taken now, so that a full disk is an error here and never a fault when
+    // a line is stored.
+    if (const int error =
+            ::posix_fallocate(fd_, static_cast<off_t>(offset), static_cast<off_t>(length));
+        error != 0) {
+        Fail("cannot write the session log " + path_ + ": " + std::strerror(error));
+        return false;
+    }
+    if (map_)
+        ::munmap(map_, mapLength_);
+    void* map = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd_,
+                       static_cast<off_t>(offset));
+    if (map == MAP_FAILED) {
+        map_ = nullptr;
+        Fail("cannot write the session log " + path_ + ": " + std::strerror(errno));
+        return false;
+    }
+#ifdef MADV_POPULATE_WRITE
+    // The reserve's pages made writable at once, in one go rather than a fault per page while
+    // lines are stored; a kernel that cannot do so faults them in as they are used.
+    ::madvise(map, length, MADV_POPULATE_WRITE);
+#endif
+    map_ = static_cast<char*>(map);
+    mapOffset_ = offset;
+    mapLength_ = length;
+    return true;
+}
+
+void SessionLog::Put(std::initializer_list<std::string_view> parts) {
+    std::size_t bytes = 0;
+    for (std::string_view part : parts)
+        bytes += part.size();
+    if (fd_ < 0 || !Reserve(bytes))
+        return;
+    // Stored in the file's pages at once: the kernel holds them even if this process is
+    // killed the next moment.
+    char* at = map_ + (size_ - mapOffset_);
+    for (std::string_view part : parts) {
+        std::memcpy(at, part.data(), part.size());
+        at += part.size();
+    }
+    size_ += bytes;
+}
+
+std::string_view SessionLog::Stamp() {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     if (now.tv_sec != stampSecond_) {
         stampSecond_ = now.tv_sec;
-        stampPrefix_ = LocalDateTime(now.tv_sec, "%Y-%m-%d %H:%M:%S.");
+        stampPrefix_ = LocalDateTime(now.tv_sec, "%Y-%m-%d %H:%M:%S.") + "000 ";
     }
     const int millis = static_cast<int>(now.tv_nsec / 1000000);
-    pending_ += stampPrefix_;
-    pending_ += static_cast<char>('0' + millis / 100);
-    pending_ += static_cast<char>('0' + millis / 10 % 10);
-    pending_ += static_cast<char>('0' + millis % 10);
-    pending_ += ' ';
+    char* digits = stampPrefix_.data() + stampPrefix_.size() - 4;
+    digits[0] = static_cast<char>('0' + millis / 100);
+    digits[1] = static_cast<char>('0' + millis / 10 % 10);
+    digits[2] = static_cast<char>('0' + millis % 10);
+    return stampPrefix_;
 }
 
 void SessionLog::Line(std::string_view traceLine) {
     if (fd_ < 0)
         return;
-    Stamp();
-    pending_ += traceLine;
-    pending_ += '\n';
-    if (pending_.size() >= kGatherBytes)
-        Flush();
+    Put({Stamp(), traceLine, "\n"});
 }
 
 void SessionLog::LinkRecord(const SessionLogLink& link) {
@@ -270,22 +353,7 @@ void SessionLog::LinkRecord(const SessionLogLink& link) {
 void SessionLog::Record(std::string_view text) {
     if (fd_ < 0)
         return;
-    Stamp();
-    pending_ += "; ";
-    pending_ += text;
-    pending_ += '\n';
-    Flush();
-}
-
-void SessionLog::Flush() {
-    if (fd_ < 0 || pending_.empty())
-        return;
-    std::string problem;
-    if (!WriteAll(fd_, pending_, problem)) {
-        Fail("cannot write the session log " + path_ + ": " + problem);
-        return;
-    }
-    pending_.clear();
+    Put({Stamp(), "; ", text, "\n"});
 }
 
 std::vector<SessionLogEntry> ListSessionLogs(const std::string& folder) {
@@ -294,6 +362,13 @@ std::vector<SessionLogEntry> ListSessionLogs(const std::string& folder) {
         SessionLogEntry entry;
         entry.path = folder + "/" + log.name;
         entry.size = log.size;
+        // A running log's reserve, or a killed one's not trimmed yet, is not counted.
+        if (const int fd =
+                ::open(entry.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+            fd >= 0) {
+            entry.size = ContentSize(fd, log.size);
+            ::close(fd);
+        }
         // "session-2026-12-13-002455-123.log" begun at 2026-12-13 00:24:55.123.
         const std::string stem = log.name.substr(
             sizeof kPrefix - 1, log.name.size() - (sizeof kPrefix - 1) - (sizeof kSuffix - 1));

@@ -5,10 +5,13 @@
 // version wrote it and when; each line is prefixed by its date and time to the millisecond.
 // Records of the link set-up and of downloads are comment lines (";") among the trace lines.
 //
-// Lines are gathered while one delivery of received bytes (or one sent command) is traced
-// and reach the file in one write when it has been traced, before the link reads anything
-// more: a process killed at any moment leaves in the file every line of the deliveries
-// traced before, and at most the one in flight is missing. The log does not sync to disk.
+// Each line is stored in the file's pages as it is traced, through a shared mapping of a
+// reserve of the file (taken in blocks of 1 MiB, so that a full disk is an error when the
+// reserve is taken, never when a line is stored): a process killed at any moment leaves in
+// the file every line traced before, and at most the one in flight is missing. The log does
+// not sync to disk. The reserve not used is cut off when the log is closed; a killed run's
+// log keeps zero bytes after its last line until the next start trims them (each run holds a
+// lock on its log, so that a start never trims a log that is still written).
 //
 // A log that cannot be written (the folder is not usable, the disk is full, the file size
 // limit) is reported once through the problem callback and the run goes on without it.
@@ -16,6 +19,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +43,9 @@ bool SessionLogWanted();
 // "session-2026-12-13-002455-123.log".
 std::string SessionLogName(std::time_t seconds, int milliseconds);
 
+// Cuts the unused reserve (zero bytes at the end) off the logs of runs that no longer run.
+void TrimSessionLogsLeftBehind(const std::string& folder);
+
 // Removes the logs beyond the `keep` newest, and the older ones beyond `maxBytes` together,
 // leaving room for one more. Only regular files named as logs are removed.
 void RemoveOldSessionLogs(const std::string& folder, std::size_t keep = kSessionLogsKept,
@@ -56,7 +63,7 @@ class SessionLog {
 public:
     using ProblemReport = std::function<void(const std::string& problem)>;
 
-    // Makes the folder when missing, removes old logs and begins this run's log with its
+    // Makes the folder when missing, trims and removes old logs and begins this run's log with its
     // header ("; ORVANT PC Utilities session log", the program and version, the date).
     SessionLog(std::string folder, std::string program, std::string version, ProblemReport report);
     ~SessionLog(); // writes what is gathered and closes the file
@@ -68,17 +75,21 @@ public:
     // Why the log stopped, empty while it is written.
     const std::string& Problem() const { return problem_; }
 
-    // One trace line, stamped; it reaches the file at the next Flush.
+    // One trace line, stamped, into the file at once.
     void Line(std::string_view traceLine);
     // A record of the link: channel, device, rate and the model identified. Written at once.
     void LinkRecord(const SessionLogLink& link);
-    // A comment record (a download's end), stamped and written at once.
+    // A comment record (a download's end), stamped.
     void Record(std::string_view text);
-    // Writes every line gathered.
-    void Flush();
 
 private:
-    void Stamp();
+    // "2026-12-13 00:24:55.123 " for now.
+    std::string_view Stamp();
+    // Stores the parts one after the other at the end of the log.
+    void Put(std::initializer_list<std::string_view> parts);
+    // Makes room in the mapped reserve for `bytes` more; false (reported) when it failed.
+    bool Reserve(std::size_t bytes);
+    void Close();
     void Fail(const std::string& problem);
 
     std::string folder_;
@@ -86,17 +97,20 @@ private:
     std::string problem_;
     ProblemReport report_;
     int fd_ = -1;
-    std::string pending_;
+    char* map_ = nullptr;         // the mapped reserve
+    std::uint64_t mapOffset_ = 0; // where it begins in the file
+    std::size_t mapLength_ = 0;
+    std::uint64_t size_ = 0; // the bytes of the log
     std::time_t stampSecond_ = -1;
-    std::string stampPrefix_; // "2026-12-13 00:24:55." of stampSecond_
+    std::string stampPrefix_; // "2026-12-13 00:24:55.000 " of stampSecond_
 };
 
 // One log of the folder, as `orvant-cli log` lists it.
 struct SessionLogEntry {
     std::string path;
-    std::string started; // "2026-12-13 00:24:55.123", from the name
-    std::uint64_t size = 0;
-    std::string model; // the last model its link records name within its first 64 KiB
+    std::string started;    // "2026-12-13 00:24:55.123", from the name
+    std::uint64_t size = 0; // without the reserve of a log still written
+    std::string model;      // the last model its link records name within its first 64 KiB
 };
 
 // The logs of `folder`, newest first.

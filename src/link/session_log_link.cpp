@@ -27,13 +27,25 @@ SessionLogLink DescribeLink(LinkStack& stack, const Session& session) {
 
 } // namespace
 
+void LogTraceLine(SessionLog& log, const QString& line) {
+    // Trace lines are short: converted on the stack, without an allocation per line.
+    char bytes[256];
+    if (line.size() > static_cast<qsizetype>(sizeof bytes)) {
+        const QByteArray longer = line.toLatin1();
+        log.Line(std::string_view(longer.constData(), static_cast<std::size_t>(longer.size())));
+        return;
+    }
+    const QChar* chars = line.constData();
+    const auto count = static_cast<std::size_t>(line.size());
+    for (std::size_t i = 0; i < count; ++i)
+        bytes[i] = chars[i].toLatin1();
+    log.Line(std::string_view(bytes, count));
+}
+
 void JoinSessionLog(LinkStack& stack, const Session& session, SessionLog& log) {
     ControllerLink& link = stack.Link();
-    QObject::connect(&link, &ControllerLink::traceLine, &link, [&log](const QString& line) {
-        const QByteArray bytes = line.toLatin1();
-        log.Line(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    });
-    QObject::connect(&link, &ControllerLink::traceDelivered, &link, [&log] { log.Flush(); });
+    QObject::connect(&link, &ControllerLink::traceLine, &link,
+                     [&log](const QString& line) { LogTraceLine(log, line); });
     QObject::connect(&link, &ControllerLink::logRecord, &link,
                      [&log](const QString& text) { log.Record(text.toLatin1().toStdString()); });
     // A record each time the link that is described changes: set up, identified, moved.

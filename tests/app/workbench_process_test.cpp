@@ -431,7 +431,15 @@ TEST_F(WorkbenchProcessTest, AKillInTheMiddleOfADownloadLeavesTheLogUpToTheLastL
 
     const QStringList logs = SessionLogs(State() + "/orvant");
     ASSERT_EQ(logs.size(), 1);
-    const QByteArray log = ReadFile(logs[0]);
+    // After the text, only the zeros of the log's reserve (cut off at the next start).
+    QByteArray log = ReadFile(logs[0]);
+    const qsizetype text = log.size() - [&log] {
+        qsizetype zeros = 0;
+        while (zeros < log.size() && log[log.size() - 1 - zeros] == '\0')
+            ++zeros;
+        return zeros;
+    }();
+    log.truncate(text);
     ASSERT_TRUE(log.endsWith('\n')) << "the last line is whole";
     std::vector<LoggedLine> lines = LoggedLines(log);
     ASSERT_FALSE(lines.empty());
@@ -439,7 +447,8 @@ TEST_F(WorkbenchProcessTest, AKillInTheMiddleOfADownloadLeavesTheLogUpToTheLastL
     for (const LoggedLine& l : lines)
         if (l.text.startsWith("V"))
             velocities << l.text.section('\t', 0, 0);
-    ASSERT_GE(velocities.size(), 30) << log.toStdString() << workbench.Lines().join(QChar(10)).toStdString();
+    ASSERT_GE(velocities.size(), 30)
+        << log.toStdString() << workbench.Lines().join(QChar(10)).toStdString();
     for (int i = 0; i < velocities.size(); ++i)
         EXPECT_EQ(velocities[i], "V" + QString::number(1000 + i)) << "every line, in order";
     EXPECT_EQ(lines.back().text.section('\t', 0, 0), velocities.back()) << "no download record";

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +30,14 @@ std::string ReadAll(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// A log as a reader sees it while it is written: its text, then the zeros of its reserve.
+std::string TextOf(const std::string& path) {
+    std::string text = ReadAll(path);
+    const std::size_t end = text.find_last_not_of('\0');
+    text.resize(end == std::string::npos ? 0 : end + 1);
+    return text;
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -65,7 +76,7 @@ private:
     QTemporaryDir dir_;
 };
 
-TEST_F(SessionLogTest, HeaderThenStampedLinesThatReachTheFileAtEachFlush) {
+TEST_F(SessionLogTest, HeaderThenStampedLinesThatReachTheFileAsTheyAreTraced) {
     SessionLog log(Folder(), "orvant", "1.2.3", Report());
     ASSERT_FALSE(log.Path().empty()) << log.Problem();
     EXPECT_TRUE(std::regex_match(log.Path().substr(Folder().size() + 1),
@@ -75,19 +86,18 @@ TEST_F(SessionLogTest, HeaderThenStampedLinesThatReachTheFileAtEachFlush) {
     ASSERT_EQ(::stat(log.Path().c_str(), &entry), 0);
     EXPECT_EQ(entry.st_mode & 0777, 0600u) << "the log is the user's alone";
 
-    const std::string header = ReadAll(log.Path());
+    const std::string header = TextOf(log.Path());
     EXPECT_TRUE(header.starts_with("; ORVANT PC Utilities session log\n; program: orvant\n"
                                    "; version: 1.2.3\n; started: "))
         << header;
 
     log.Line("V1500\t\t;12:00:00");
+    EXPECT_TRUE(TextOf(log.Path()).ends_with("V1500\t\t;12:00:00\n")) << "in the file at once";
     log.Line("           INPUT 65");
-    EXPECT_EQ(ReadAll(log.Path()), header) << "gathered until the delivery has been traced";
-    log.Flush();
     log.LinkRecord({"COM1", "/dev/pts/7", 9600, "K2207E2"});
     log.Record("download: a.tsf, 2 lines sent, 0.100 s, completed");
 
-    const std::vector<std::string> lines = SplitLines(ReadAll(log.Path()).substr(header.size()));
+    const std::vector<std::string> lines = SplitLines(TextOf(log.Path()).substr(header.size()));
     ASSERT_EQ(lines.size(), 4u);
     const std::regex stamped(R"((\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}) (.*))");
     const char* bodies[] = {"V1500\t\t;12:00:00", "           INPUT 65",
@@ -143,7 +153,6 @@ TEST_F(SessionLogTest, AFolderThatCannotHoldLogsIsReportedOnceAndNothingElseChan
     MakeFile(Folder(), 5);
     SessionLog log(Folder(), "orvant", "1", Report());
     log.Line("K\t\t;12:00:00");
-    log.Flush();
     log.Record("download: x, 0 lines sent, 0.000 s, completed");
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find("is not a folder"), std::string::npos) << problems[0];
@@ -152,23 +161,39 @@ TEST_F(SessionLogTest, AFolderThatCannotHoldLogsIsReportedOnceAndNothingElseChan
 }
 
 TEST_F(SessionLogTest, AWriteThatFailsIsReportedOnceAndTheLogStops) {
+    // The file may grow by its first reserve and a little, as on a disk that fills up.
+    test::FileSizeLimit limit(1024 * 1024 + 100);
+    ASSERT_TRUE(limit.ok());
     SessionLog log(Folder(), "orvant", "1", Report());
     ASSERT_TRUE(problems.empty());
-    struct stat entry {};
-    ASSERT_EQ(::stat(log.Path().c_str(), &entry), 0);
-    {
-        test::FileSizeLimit limit(static_cast<rlim_t>(entry.st_size) + 200);
-        ASSERT_TRUE(limit.ok());
-        for (int i = 0; i < 50; ++i) {
-            log.Line("W1000\t\t;12:00:00");
-            log.Flush();
-        }
-    }
+    int stored = 0;
+    for (; stored < 100000 && problems.empty(); ++stored)
+        log.Line("W1000\t\t;12:00:00 the line of " + std::to_string(stored));
     log.Line("K\t\t;12:00:01");
-    log.Flush();
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find("cannot write the session log"), std::string::npos) << problems[0];
-    EXPECT_EQ(ReadAll(log.Path()).find("K\t\t;12:00:01"), std::string::npos);
+    EXPECT_NE(problems[0].find(std::strerror(EFBIG)), std::string::npos) << problems[0];
+    // What was stored stays, whole and without the reserve; nothing after the failure.
+    const std::string text = ReadAll(log.Path());
+    EXPECT_TRUE(text.ends_with("the line of " + std::to_string(stored - 2) + "\n"))
+        << text.substr(text.size() - 100);
+    EXPECT_EQ(text.find("K\t\t;12:00:01"), std::string::npos);
+}
+
+TEST_F(SessionLogTest, AStartTrimsTheReserveOfLogsThatNoRunWritesAnyMore) {
+    ASSERT_EQ(::mkdir(Folder().c_str(), 0700), 0);
+    // A run killed while it wrote: its text, then the zeros of its reserve.
+    const std::string killed = Folder() + "/session-2020-01-01-120000-000.log";
+    std::ofstream(killed, std::ios::binary) << "; header\nK\n" << std::string(5000, '\0');
+    SessionLog running(Folder(), "orvant", "1", Report());
+    running.Line("V1500");
+    EXPECT_EQ(ReadAll(killed), "; header\nK\n");
+    // A run that still writes its log keeps its reserve.
+    const std::size_t reserve = ReadAll(running.Path()).size();
+    EXPECT_GT(reserve, TextOf(running.Path()).size());
+    SessionLog next(Folder(), "orvant", "1", Report());
+    EXPECT_EQ(ReadAll(running.Path()).size(), reserve);
+    EXPECT_TRUE(problems.empty());
 }
 
 TEST_F(SessionLogTest, ListingNamesStartSizeAndTheLastModelIdentified) {
@@ -180,13 +205,15 @@ TEST_F(SessionLogTest, ListingNamesStartSizeAndTheLastModelIdentified) {
         log.LinkRecord({"COM1", "/dev/pts/7", 9600, "K2207E4"});
         log.Line("V1500\t\t;12:00:00");
     }
-    MakeFile(Folder() + "/session-2020-01-01-120000-000.log", 7);
+    std::ofstream(Folder() + "/session-2020-01-01-120000-000.log", std::ios::binary)
+        << "; x\nK\n\n";
     const std::vector<SessionLogEntry> logs = ListSessionLogs(Folder());
     ASSERT_EQ(logs.size(), 2u);
     EXPECT_EQ(logs[0].path, path);
     EXPECT_EQ(logs[0].model, "K2207E4");
     EXPECT_EQ(logs[0].size, ReadAll(path).size());
-    EXPECT_NE(ReadAll(path).find("V1500"), std::string::npos) << "closing writes what is gathered";
+    EXPECT_NE(ReadAll(path).find("V1500"), std::string::npos)
+        << "closing keeps the text, without the reserve";
     EXPECT_EQ(logs[1].started, "2020-01-01 12:00:00.000");
     EXPECT_EQ(logs[1].model, "unknown");
     EXPECT_EQ(logs[1].size, 7u);
