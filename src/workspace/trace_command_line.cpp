@@ -45,6 +45,9 @@ TraceCommandLine::TraceCommandLine(QWidget* parent) : QWidget(parent) {
     Hint->setObjectName("CommandHint");
     Hint->setTextFormat(Qt::PlainText);
     Message->setTextFormat(Qt::PlainText);
+    // The trace window starts narrow: longer texts wrap instead of being cut off.
+    Hint->setWordWrap(true);
+    Message->setWordWrap(true);
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(2, 2, 2, 2);
     grid->setSpacing(2);
@@ -82,6 +85,7 @@ void TraceCommandLine::UpdateHint() {
         return;
     }
     Hint->setText(FromLatin1(CommandLineHint(Latin1(Entry->text()), context_->session)));
+    Hint->setToolTip(Hint->text());
 }
 
 void TraceCommandLine::SetEntryText(const std::string& text) {
