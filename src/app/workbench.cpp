@@ -6,6 +6,7 @@
 #include "workspace/workspace.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QStatusBar>
 
 #include <csignal>
@@ -27,6 +28,8 @@ Workbench::Workbench(Operator& op)
         if (!problems.isEmpty())
             std::fprintf(stderr, "orvant: %s\n", problems.toLocal8Bit().constData());
         std::fflush(nullptr);
+        // The log's unused reserve is cut off; its lines are in the file already.
+        log_.reset();
         std::_Exit(128 + signal);
     });
 }
@@ -39,7 +42,13 @@ std::unique_ptr<SessionLog> Workbench::StartSessionLog() {
         SessionLogFolder(), "orvant", ORVANT_VERSION, [this](const std::string& problem) {
             const QString text =
                 QString::fromLocal8Bit(problem.c_str()) + "; the session goes on without a log";
-            form_.statusBar()->showMessage(text, 20000);
+            // Beside the three panels, which keep their texts: the short word, the whole
+            // reason in its tooltip.
+            auto* note = new QLabel("No session log", &form_);
+            note->setObjectName("SessionLogProblem");
+            note->setStyleSheet("color: #b00000;");
+            note->setToolTip(text);
+            form_.statusBar()->addPermanentWidget(note);
             std::fprintf(stderr, "orvant: %s\n", text.toLocal8Bit().constData());
         });
 }
