@@ -4,6 +4,8 @@
 
 #include "commands/command_history_file.h"
 #include "commands_fixture.h"
+#include "link/session_log.h"
+#include "link/session_log_link.h"
 #include "workspace/trace_command_line.h"
 #include "workspace/trace_view.h"
 #include "workspace/ttrace_win.h"
@@ -13,7 +15,11 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <fstream>
+#include <sstream>
 
 namespace orvant::test {
 namespace {
@@ -178,6 +184,29 @@ TEST_F(TraceCommandLineTest, F11PutsTheFocusIntoTheCommandLineFromAnywhere) {
     QTest::keyClick(doc->Editor, Qt::Key_F11);
     EXPECT_EQ(QApplication::focusWidget(), line->Entry);
     EXPECT_EQ(form->Space().MdiArea()->activeSubWindow(), form->Space().TraceWin());
+}
+
+TEST_F(TraceCommandLineTest, ClearingTheTraceWindowLeavesTheSessionLogWhole) {
+    QTemporaryDir folder;
+    std::string log;
+    {
+        SessionLog session(folder.filePath("orvant").toStdString(), "orvant", "1", {});
+        JoinSessionLog(link->Stack(), this->session, session);
+        Type("K");
+        EXPECT_EQ(Sent(1), std::vector<std::string>{"K"});
+        form->RunMenuCommand("ClearTracewindow1Click");
+        EXPECT_EQ(form->Space().TraceWin()->Editor->LineCount(), 0u);
+        Type("H");
+        EXPECT_EQ(Sent(1), std::vector<std::string>{"H"});
+        std::ifstream in(session.Path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        log = text.str();
+    }
+    EXPECT_TRUE(LastTraceLine().startsWith("H\t\t;"));
+    const std::size_t k = log.find(" K\t\t;");
+    EXPECT_NE(k, std::string::npos) << log;
+    EXPECT_NE(log.find(" H\t\t;", k), std::string::npos) << log;
 }
 
 } // namespace
