@@ -7,6 +7,7 @@
 #include "language/command_line_assist.h"
 #include "language/session.h"
 #include "link/operator.h"
+#include "link/serial_setup.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -70,6 +71,9 @@ void TraceCommandLine::Attach(CommandContext& context, CommandRegistry& commands
     context_ = &context;
     commands_ = &commands;
     history_ = &history;
+    // A controller identified, or settings changed: the hint says what now holds.
+    connect(&context.serialSetup, &SerialSetup::modelOrSettingsChanged, this,
+            &TraceCommandLine::UpdateHint, Qt::UniqueConnection);
     ShowMessage(history.ReadProblem().empty() ? "" : "History: " + history.ReadProblem());
     UpdateHint();
 }
