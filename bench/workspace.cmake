@@ -2,7 +2,8 @@
 # Start-up with 0, 100 and 2000 reopened documents.
 if(ORVANT_GUI AND TARGET orvant_workspace)
   add_executable(trace_bench ${CMAKE_CURRENT_LIST_DIR}/trace_bench.cpp)
-  target_link_libraries(trace_bench PRIVATE orvant_workspace benchmark::benchmark)
+  target_link_libraries(trace_bench PRIVATE orvant_workspace orvant_test_support
+    benchmark::benchmark)
   add_executable(startup_bench ${CMAKE_CURRENT_LIST_DIR}/startup_bench.cpp)
   target_link_libraries(startup_bench PRIVATE orvant_workspace orvant_test_support
     benchmark::benchmark)

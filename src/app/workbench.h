@@ -5,10 +5,13 @@
 // port closed.
 
 #include "language/session.h"
+#include "link/session_log.h"
 #include "workspace/document_recovery.h"
 #include "workspace/signal_relay.h"
 #include "workspace/tmain_form.h"
 #include "workspace/workbench_link.h"
+
+#include <memory>
 
 namespace orvant {
 
@@ -25,10 +28,14 @@ public:
     int Run();
 
 private:
+    std::unique_ptr<SessionLog> StartSessionLog();
+
     Operator& op_;
     Session session_;
     DocumentRecovery recovery_; // outlives the documents that keep their edits in it
     TMainForm form_;
+    // Every trace line of the run, unless the setting turns it off; outlives the link.
+    std::unique_ptr<SessionLog> log_;
     WorkbenchLink link_;
     SignalRelay signals_;
 };

@@ -24,6 +24,7 @@ struct CliCommand {
 extern const CliCommand kCheckCommand;
 extern const CliCommand kFindCommand;
 extern const CliCommand kIdentifyCommand;
+extern const CliCommand kLogCommand;
 extern const CliCommand kOutlineCommand;
 extern const CliCommand kPortsCommand;
 extern const CliCommand kSendCommand;

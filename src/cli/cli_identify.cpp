@@ -18,7 +18,7 @@ namespace orvant::cli {
 namespace {
 
 constexpr std::string_view kUsage =
-    "identify [--channel N | --port DEVICE] [--baud-index I] [--fast] [--no-reset]";
+    "identify [--channel N | --port DEVICE] [--baud-index I] [--fast] [--no-reset] [--no-log]";
 
 int UsageError(const char* message) {
     std::fprintf(stderr, "orvant-cli identify: %s\nusage: orvant-cli %.*s\n", message,

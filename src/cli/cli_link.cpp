@@ -1,6 +1,12 @@
 #include "cli_link.h"
 
+#include "link/session_log_link.h"
+
 #include <cstdlib>
+
+#ifndef ORVANT_VERSION
+#define ORVANT_VERSION "unknown"
+#endif
 
 namespace orvant::cli {
 
@@ -48,6 +54,8 @@ OptionParse ParseLinkOption(int argc, char** argv, int& i, LinkOptions& options,
         options.fast = true;
     } else if (arg == "--no-reset") {
         options.reset = false;
+    } else if (arg == "--no-log") {
+        options.log = false;
     } else {
         return OptionParse::NotALinkOption;
     }
@@ -87,13 +95,24 @@ EnvironmentLookup EnvironmentFor(const LinkOptions& options) {
 } // namespace
 
 CliLink::CliLink(const LinkOptions& options, std::FILE* boxes)
-    : options_(options), environment_(EnvironmentFor(options)), op(boxes),
+    : options_(options), environment_(EnvironmentFor(options)),
+      log_(options.log && SessionLogWanted()
+               ? std::make_unique<SessionLog>(
+                     SessionLogFolder(), "orvant-cli", ORVANT_VERSION,
+                     [](const std::string& problem) {
+                         std::fprintf(stderr, "orvant-cli: %s; going on without a session log\n",
+                                      problem.c_str());
+                     })
+               : nullptr),
+      op(boxes),
       stack_(session, op, clock_, cancel_, environment_, deviceStore_, portList_, setupUi_),
       port(stack_.Port()), link(stack_.Link()), setup(stack_.Setup()) {
     session.Link.ChannelIndex = static_cast<std::uint8_t>(options.channel - 1);
     session.Link.BaudIndex = static_cast<std::uint8_t>(options.baudIndex);
     session.Link.FastIndexer = options.fast ? 1 : 0;
     port.SetOutputTimeout(2000);
+    if (log_)
+        JoinSessionLog(stack_, session, *log_);
 }
 
 CliLink::~CliLink() = default;

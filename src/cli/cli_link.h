@@ -10,9 +10,11 @@
 #include "link/link_stack.h"
 #include "link/monotonic_clock.h"
 #include "link/serial_port_list.h"
+#include "link/session_log.h"
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -23,6 +25,7 @@ struct LinkOptions {
     int baudIndex = 3; // index into the baud items
     bool fast = false; // Fast Indexer type
     bool reset = true; // reset the controller before identifying it
+    bool log = true;   // write a session log (--no-log: none)
     std::string port;  // --port DEVICE: this device in place of the channel's
     bool channelGiven = false;
 
@@ -32,7 +35,7 @@ struct LinkOptions {
 
 // The usage text of the link options.
 inline constexpr std::string_view kLinkOptionsUsage =
-    "[--channel N | --port DEVICE] [--baud-index I] [--fast] [--no-reset]";
+    "[--channel N | --port DEVICE] [--baud-index I] [--fast] [--no-reset] [--no-log]";
 
 // The help text of the link options.
 inline constexpr std::string_view kLinkOptionsHelp =
@@ -43,7 +46,8 @@ inline constexpr std::string_view kLinkOptionsHelp =
     "  --baud-index I    0 to 3: 300, 1200, 2400, 4800 bit/s, or 600, 2400, 4800, 9600 with\n"
     "                    --fast (default 3)\n"
     "  --fast            Fast Indexer type rates\n"
-    "  --no-reset        identify without resetting the controller first\n";
+    "  --no-reset        identify without resetting the controller first\n"
+    "  --no-log          write no session log (see orvant-cli log)\n";
 
 enum class OptionParse { NotALinkOption, Taken, Error };
 
@@ -79,6 +83,8 @@ private:
     SteadyClock clock_;
     CancelRequest cancel_;
     HeadlessSetupUi setupUi_;
+    // The session log of this run (none with --no-log); outlives the link it records.
+    std::unique_ptr<SessionLog> log_;
 
 public:
     Session session;

@@ -28,6 +28,7 @@
 #include "language/download_texts.h"
 #include "language/program_checker.h"
 #include "language/script_text.h"
+#include "transfer/download_log.h"
 #include "transfer/program_download.h"
 
 #include <QElapsedTimer>
@@ -39,8 +40,9 @@ namespace orvant::cli {
 
 namespace {
 
-constexpr std::string_view kUsage = "send [--channel N | --port DEVICE] [--baud-index I] [--fast] "
-                                    "[--no-reset] [--quiet] [--from-line N | --lines A-B] FILE";
+constexpr std::string_view kUsage =
+    "send [--channel N | --port DEVICE] [--baud-index I] [--fast] "
+    "[--no-reset] [--no-log] [--quiet] [--from-line N | --lines A-B] FILE";
 
 // Faulty lines printed one by one; the rest are counted.
 constexpr std::size_t kFaultyLinesShown = 100;
@@ -251,12 +253,16 @@ int RunSend(int argc, char** argv) {
 
     TerminalProgress terminal;
     const bool showProgress = !quiet && ::isatty(STDERR_FILENO);
+    QElapsedTimer took;
+    took.start();
     const DownloadResult result = SendProgramLines(
         lines, cli.session, cli.link,
         [](std::size_t number, const std::string& written, std::uint16_t code) {
             std::fprintf(stderr, "%s\n", OneLine(RefusedLineText(number, written, code)).c_str());
         },
         showProgress ? &terminal : nullptr, range);
+    cli.link.RecordForLog(
+        DownloadLogRecordOf(file, result, static_cast<double>(took.elapsed()) / 1000.0, range));
     switch (result.end) {
     case DownloadResult::WriteFailed:
         std::fprintf(stderr, "%s\n",
@@ -289,7 +295,8 @@ const char kSendDetails[] =
     "end, A > B, not a number) exits 2 before the port opens. A download that stops\n"
     "early prints the line to go on from and the command that does it, for example\n"
     "'orvant-cli send --from-line 412 FILE', and exits 1.\n"
-    "--port DEVICE opens DEVICE in place of the channel's device.";
+    "--port DEVICE opens DEVICE in place of the channel's device. The run's trace and the\n"
+    "download's end go to a session log too (see orvant-cli log), unless --no-log.";
 } // namespace
 
 const CliCommand kSendCommand{"send", kUsage, &RunSend,

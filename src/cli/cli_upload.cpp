@@ -1,7 +1,8 @@
 // orvant-cli upload: reads back a register, a three-byte value or a flag byte as the
 // workbench's "Upload..." does, after opening and identifying the link as `identify` does.
 //
-//   orvant-cli upload [--channel N | --port DEVICE] [--baud-index I] [--fast] [--no-reset] ITEM
+//   orvant-cli upload [--channel N | --port DEVICE] [--baud-index I] [--fast] [--no-reset]
+//   [--no-log] ITEM
 //
 // ITEM: U1 to U19 (the item that reads that register), position, variable, mode, serial,
 // flags, aux40, aux48, aux56. Standard output: the value box as "name<TAB>", "dec<TAB>",
@@ -28,7 +29,7 @@ namespace orvant::cli {
 namespace {
 
 constexpr std::string_view kUsage =
-    "upload [--channel N | --port DEVICE] [--baud-index I] [--fast] [--no-reset] ITEM";
+    "upload [--channel N | --port DEVICE] [--baud-index I] [--fast] [--no-reset] [--no-log] ITEM";
 
 int UsageError(const std::string& message) {
     std::fprintf(stderr,
@@ -105,7 +106,8 @@ const char kUploadDetails[] =
     "(KEY<TAB>TEXT), or the eight lines of the flag box.\n"
     "Exit status: 0 read; 1 no port, no identification or \"No Answer\" (on standard\n"
     "error); 2 usage error.\n"
-    "--port DEVICE opens DEVICE in place of the channel's device.";
+    "--port DEVICE opens DEVICE in place of the channel's device. The run's trace goes to a\n"
+    "session log too (see orvant-cli log), unless --no-log.";
 } // namespace
 
 const CliCommand kUploadCommand{"upload", kUsage, &RunUpload,

@@ -18,14 +18,16 @@ void ShowCommandError(Operator& op, std::uint16_t code) {
                    QString::fromLatin1(message.data(), static_cast<qsizetype>(message.size())));
 }
 
-TypedLineResult SendTypedLine(CommandContext& context, std::string line) {
+TypedLineResult SendTypedLine(CommandContext& context, std::string line, RefusalReport report) {
     TypedLineResult result;
     result.code = CheckCommandLine(line, context.session);
     result.line = std::move(line);
     if (result.code == 0)
-        context.sender.SendCommand(result.line);
-    else
+        result.outcome = context.sender.SendCommand(result.line);
+    else if (report == RefusalReport::Box)
         ShowCommandError(context.op, result.code);
+    else
+        context.op.playSound(Sound::CriticalStop);
     return result;
 }
 

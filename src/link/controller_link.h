@@ -94,8 +94,14 @@ public:
     // The current time of day in the desktop's long time format (hours, minutes, seconds).
     static QString TimeOfDayText();
 
+    // A record for the session log that is not a trace line (a download's end).
+    void RecordForLog(const std::string& text) {
+        emit logRecord(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    }
+
 signals:
     void traceLine(const QString& line);
+    void logRecord(const QString& text);
 
 private:
     // Returns once the clock is strictly past `time`, without servicing events.

@@ -14,6 +14,7 @@
 #include "link/controller_link.h"
 #include "link/latin1_text.h"
 #include "link/operator.h"
+#include "transfer/download_log.h"
 #include "transfer/download_stops.h"
 #include "transfer/program_download.h"
 #include "transfer/register_readback.h"
@@ -24,9 +25,12 @@
 #include "transfer/tupload_output_int_dlg.h"
 
 #include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 namespace orvant {
@@ -89,6 +93,10 @@ void DownloadLines(CommandContext& context, DownloadStops& stops, QObject* docum
 
     Operator& op = context.op;
     stops.Forget(document);
+    const QMdiSubWindow* window =
+        context.workspace ? context.workspace->activeSubWindow() : nullptr;
+    const std::string documentName = window ? window->windowTitle().toLatin1().toStdString() : "";
+    const auto started = std::chrono::steady_clock::now();
     const DownloadResult result = SendProgramLines(
         lines, context.session, context.sender,
         [&op](std::size_t number, const std::string& written, std::uint16_t code) {
@@ -96,6 +104,9 @@ void DownloadLines(CommandContext& context, DownloadStops& stops, QObject* docum
             op.showBox(BoxKind::Error, Latin1(RefusedLineText(number, written, code)));
         },
         progress.get(), range);
+    context.link.RecordForLog(DownloadLogRecordOf(
+        documentName, result,
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), range));
     if (result.end == DownloadResult::WriteFailed) {
         op.playSound(Sound::CriticalStop);
         op.showBox(BoxKind::Error, Latin1(WriteFailedText(result.failedLine, result.failReason)));

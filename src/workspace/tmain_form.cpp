@@ -6,6 +6,7 @@
 #include "workspace/structure_outline.h"
 #include "workspace/tmdi_child.h"
 #include "workspace/toolbar_glyphs.h"
+#include "workspace/ttrace_win.h"
 #include "workspace/window_layouts.h"
 #include "workspace/workspace.h"
 #include "workspace/workspace_commands.h"
@@ -55,6 +56,17 @@ TMainForm::TMainForm(Session& session, Operator& op, QWidget* parent)
     BuildStatusBar();
     outline_ = std::make_unique<StructureOutline>(*this, *workspace_, *layouts_, op);
     RegisterOutlineCommands(commands_, *outline_);
+
+    // F11 from anywhere in the workbench: the trace window's command line.
+    auto* commandLine = new QAction(this);
+    commandLine->setObjectName("CommandLineFocus");
+    commandLine->setShortcut(QKeySequence(Qt::Key_F11));
+    commandLine->setShortcutContext(Qt::WindowShortcut);
+    addAction(commandLine);
+    connect(commandLine, &QAction::triggered, this, [this] {
+        if (TTraceWin* trace = workspace_->TraceWin())
+            trace->FocusCommandLine();
+    });
 
     connect(workspace_.get(), &Workspace::childrenChanged, this, &TMainForm::UpdateMenuItems);
     SetPanelText(0, "  Type of MCU : unknown");

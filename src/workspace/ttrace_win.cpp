@@ -4,11 +4,14 @@
 #include "link/operator.h"
 #include "workspace/file_io.h"
 #include "workspace/tmdi_child.h"
+#include "workspace/trace_command_line.h"
 #include "workspace/trace_view.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QVBoxLayout>
 
 namespace orvant {
 
@@ -18,9 +21,18 @@ TTraceWin::TTraceWin(Operator& op, QWidget* parent) : QMdiSubWindow(parent), op_
     setProperty("helpContext", 10306);
     setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    Editor = new TraceView;
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    Editor = new TraceView(body);
     Editor->setObjectName("Editor");
-    setWidget(Editor);
+    CommandLine = new TraceCommandLine(body);
+    column->addWidget(Editor, 1);
+    column->addWidget(CommandLine);
+    // Activating the window focuses the trace, as before the command line was there.
+    body->setFocusProxy(Editor);
+    setWidget(body);
 }
 
 void TTraceWin::AppendTraceLine(const QString& line) {
@@ -35,6 +47,11 @@ void TTraceWin::Trace1Click() {
     if (QMdiArea* area = mdiArea())
         area->setActiveSubWindow(this);
     raise();
+}
+
+void TTraceWin::FocusCommandLine() {
+    Trace1Click();
+    CommandLine->Entry->setFocus(Qt::ShortcutFocusReason);
 }
 
 void TTraceWin::ClearTracewindow1Click() {

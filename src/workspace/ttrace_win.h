@@ -7,6 +7,7 @@
 namespace orvant {
 
 class Operator;
+class TraceCommandLine;
 class TraceView;
 
 class TTraceWin : public QMdiSubWindow {
@@ -15,10 +16,14 @@ public:
     explicit TTraceWin(Operator& op, QWidget* parent = nullptr);
 
     TraceView* Editor = nullptr;
+    // The command line under the trace.
+    TraceCommandLine* CommandLine = nullptr;
 
 public slots:
     void AppendTraceLine(const QString& line);
     void Trace1Click();
+    // F11: raises the trace window and puts the focus into its command line.
+    void FocusCommandLine();
     void ClearTracewindow1Click();
     // True when the trace reached a file.
     bool SaveTraceBuffer1Click();

@@ -20,6 +20,7 @@ WorkbenchLink::WorkbenchLink(Session& session, Operator& op, TMainForm& form)
                                                            stack_.Link(), stack_.Setup(),
                                                            sender_,       *this,
                                                            &form,         form.Space().MdiArea()} {
+    form.Space().JoinCommandLine(context_, form.Commands(), history_);
     TCommPortDriver& port = stack_.Port();
     SerialSetup& setup = stack_.Setup();
     QObject::connect(&port, &TCommPortDriver::beep, &form, [&op] { op.playSound(Sound::Default); });

@@ -5,6 +5,7 @@
 // shut-down, and the context of the menu commands. It lives as long as the main window.
 
 #include "commands/command_context.h"
+#include "commands/command_history_file.h"
 #include "commands/command_line_sender.h"
 #include "link/channel_devices.h"
 #include "link/link_stack.h"
@@ -34,6 +35,8 @@ public:
     // What the menu commands work with: this link, the main window's session, operator,
     // workspace and active document.
     CommandContext& Context() { return context_; }
+    // The lines sent from the trace window's command line, kept per user.
+    CommandHistoryFile& History() { return history_; }
 
 private:
     // The serial setup's user interface: the Serial Setup Dialog, the main menus.
@@ -54,6 +57,7 @@ private:
     LinkStack stack_;
     CommandLineSender sender_;
     CommandContext context_;
+    CommandHistoryFile history_;
 };
 
 } // namespace orvant

@@ -3,6 +3,7 @@
 #include "workspace/child_accelerators.h"
 #include "workspace/script_assist.h"
 #include "workspace/tmdi_child.h"
+#include "workspace/trace_command_line.h"
 #include "workspace/trace_view.h"
 #include "workspace/ttrace_win.h"
 
@@ -64,10 +65,21 @@ void Workspace::AppendTraceLine(const QString& line) {
         traceWin_->AppendTraceLine(line);
 }
 
+void Workspace::JoinCommandLine(CommandContext& context, CommandRegistry& commands,
+                                CommandHistoryFile& history) {
+    commandContext_ = &context;
+    commands_ = &commands;
+    history_ = &history;
+    if (traceWin_)
+        traceWin_->CommandLine->Attach(context, commands, history);
+}
+
 TTraceWin* Workspace::CreateTraceWindow() {
     if (!traceWin_) {
         traceWin_ = new TTraceWin(op_);
         traceWin_->Editor->setFont(traceFont_);
+        if (commandContext_)
+            traceWin_->CommandLine->Attach(*commandContext_, *commands_, *history_);
         mdiArea_->addSubWindow(traceWin_);
         traceWin_->setWindowIcon(frame_.windowIcon());
         traceWin_->show();

@@ -14,8 +14,11 @@ class QMdiSubWindow;
 
 namespace orvant {
 
+class CommandHistoryFile;
+class CommandRegistry;
 class DocumentRecovery;
 class Operator;
+struct CommandContext;
 class Session;
 class TMDIChild;
 class TTraceWin;
@@ -54,6 +57,11 @@ public:
     void KeepRecoveryIn(DocumentRecovery& recovery) { recovery_ = &recovery; }
     DocumentRecovery* Recovery() const { return recovery_; }
 
+    // The trace window's command line sends with `context` under the one-command rule of
+    // `commands` and keeps its lines in `history` (now, or once the trace window exists).
+    void JoinCommandLine(CommandContext& context, CommandRegistry& commands,
+                         CommandHistoryFile& history);
+
     // Takes the children down while the main window is still whole (its destructor).
     void Close();
 
@@ -82,6 +90,9 @@ private:
     QFont traceFont_;
     bool closing_ = false;
     DocumentRecovery* recovery_ = nullptr;
+    CommandContext* commandContext_ = nullptr;
+    CommandRegistry* commands_ = nullptr;
+    CommandHistoryFile* history_ = nullptr;
 };
 
 } // namespace orvant

@@ -6,6 +6,8 @@
 //   type TEXT   types TEXT into the active document, then Enter
 //   save        File, Save of the active document
 //   dump        one line per document: its name, "modified" or "saved", its text
+//   connect     Configuration, Serial Setup Dialog (accepted as it opens)
+//   execute     Program, Execute Active Win (a download of the active document)
 //   quit        File, Exit
 // Prints "ready" once started up, and "done" after each command.
 
@@ -109,6 +111,10 @@ int main(int argc, char** argv) {
                     Say("Document: " + doc->FileName + " " +
                         (doc->IsModified() ? "modified" : "saved") + " " +
                         doc->Editor->toPlainText());
+            } else if (command == "connect") {
+                form.RunMenuCommand("SetSerialClick");
+            } else if (command == "execute" && active) {
+                form.RunMenuCommand("ExecuteActiveWin1Click");
             } else if (command == "quit") {
                 form.RunMenuCommand("FileExitItemClick");
             }

@@ -1,6 +1,6 @@
 // The workbench as a real process: unsaved edits outlive a kill and every termination signal,
-// the signals end it without asking anything, and two workbenches never take each other's
-// recovery files.
+// the signals end it without asking anything, two workbenches never take each other's
+// recovery files, and the session log keeps every traced line, also through a kill.
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +18,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -59,6 +60,11 @@ public:
     void Send(const QString& command) {
         process_.write((command + "\n").toLocal8Bit());
         EXPECT_TRUE(WaitFor("done")) << command.toStdString();
+    }
+    // Writes a command without waiting for it to be done (a download that runs on).
+    void Start(const QString& command) {
+        process_.write((command + "\n").toLocal8Bit());
+        EXPECT_TRUE(process_.waitForBytesWritten(10000));
     }
     void Signal(int signal) { ::kill(static_cast<pid_t>(process_.processId()), signal); }
     bool WaitForEnd() { return process_.waitForFinished(15000); }
@@ -231,8 +237,8 @@ TEST_F(WorkbenchProcessTest, TwoWorkbenchesNeverTakeEachOthersRecoveryFiles) {
 // The controller simulator on a pseudo-terminal of its own, for as long as the object lives.
 class Simulator {
 public:
-    Simulator() {
-        process_.start(ORVANT_SIMULATOR, QStringList());
+    explicit Simulator(const QStringList& args = {}) {
+        process_.start(ORVANT_SIMULATOR, args);
         EXPECT_TRUE(process_.waitForStarted(10000));
         while (!process_.canReadLine() && process_.waitForReadyRead(10000)) {
         }
@@ -312,3 +318,149 @@ TEST_F(WorkbenchProcessTest, ASignalWritesTheStateFileAndLetsGoOfThePort) {
 }
 
 } // namespace
+
+namespace {
+
+// The session logs in `folder`, oldest first.
+QStringList SessionLogs(const QString& folder) {
+    QStringList logs = QDir(folder).entryList({"session-*.log"}, QDir::Files, QDir::Name);
+    for (QString& log : logs)
+        log = folder + "/" + log;
+    return logs;
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A log's lines after the header: stamp and text each.
+struct LoggedLine {
+    QString stamp;
+    QString text;
+};
+std::vector<LoggedLine> LoggedLines(const QByteArray& log) {
+    std::vector<LoggedLine> lines;
+    const QRegularExpression stamped(R"(^(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}) (.*)$)");
+    for (const QByteArray& raw : log.split('\n')) {
+        const QString line = QString::fromLatin1(raw);
+        if (line.startsWith("; ") || line.isEmpty())
+            continue; // the header
+        const QRegularExpressionMatch m = stamped.match(line);
+        EXPECT_TRUE(m.hasMatch()) << line.toStdString();
+        if (m.hasMatch())
+            lines.push_back({m.captured(1), m.captured(2)});
+    }
+    return lines;
+}
+
+// The commands in a script of `count` velocity lines: V1000, V1001, ...
+QByteArray VelocityScript(int count) {
+    QByteArray script;
+    for (int i = 0; i < count; ++i)
+        script += "V" + QByteArray::number(1000 + i) + "\r\n";
+    return script;
+}
+
+} // namespace
+
+TEST_F(WorkbenchProcessTest, TheSessionLogHoldsEveryTraceLineInOrderAndTheDownloadsEnd) {
+    Simulator sim;
+    {
+        QFile script(Script());
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(VelocityScript(5));
+    }
+    WorkbenchProcess workbench(Work(), State(), "", sim.Slave());
+    workbench.Send("connect");
+    workbench.Send("open " + Script());
+    workbench.Send("execute");
+    workbench.Send("quit");
+    ASSERT_TRUE(workbench.WaitForEnd());
+
+    const QStringList logs = SessionLogs(State() + "/orvant");
+    ASSERT_EQ(logs.size(), 1);
+    const QByteArray log = ReadFile(logs[0]);
+    EXPECT_TRUE(log.startsWith("; ORVANT PC Utilities session log\n; program: orvant\n; version: "))
+        << log.toStdString();
+    const QRegularExpression link("\n[-0-9: .]+ ; link: channel COM1, device " +
+                                  QRegularExpression::escape(sim.Slave()) +
+                                  ", rate 4800 bit/s, model K2207B\n");
+    EXPECT_TRUE(QString::fromLatin1(log).contains(link)) << log.toStdString();
+
+    // The serial setup's exchange (reset, link check, reply, model and mode queries), then
+    // the five lines of the download, each as the trace shows it; times never go back.
+    std::vector<LoggedLine> lines = LoggedLines(log);
+    QStringList texts;
+    QString previous;
+    for (const LoggedLine& l : lines) {
+        EXPECT_GE(l.stamp, previous);
+        previous = l.stamp;
+        texts << l.text.section('\t', 0, 0);
+    }
+    ASSERT_GE(texts.size(), 7) << texts.join('|').toStdString();
+    EXPECT_EQ(texts[0], "\\");
+    EXPECT_TRUE(texts[1].startsWith("^")) << texts[1].toStdString();
+    EXPECT_TRUE(texts[2].startsWith("           INPUT ")) << texts[2].toStdString();
+    const QStringList download = texts.mid(texts.size() - 6, 5);
+    EXPECT_EQ(download, (QStringList{"V1000", "V1001", "V1002", "V1003", "V1004"}));
+    const QString record = lines.back().text;
+    EXPECT_TRUE(record.startsWith("; download: ") && record.contains("a.TSF, 5 lines sent, ") &&
+                record.endsWith(" s, completed"))
+        << record.toStdString();
+}
+
+TEST_F(WorkbenchProcessTest, AKillInTheMiddleOfADownloadLeavesTheLogUpToTheLastLineTraced) {
+    const QString simLog = dir_.filePath("sim.log");
+    Simulator sim({"--log", simLog});
+    {
+        QFile script(Script());
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        // 4 s at the K2207B's 0.05 s send gap, within its 2032 bits of program memory.
+        script.write(VelocityScript(80));
+    }
+    WorkbenchProcess workbench(Work(), State(), "", sim.Slave());
+    workbench.Send("connect");
+    workbench.Send("open " + Script());
+    workbench.Start("execute");
+    // Well into the download: some 30 of its lines on the wire.
+    for (int i = 0; i < 100 && !ReadFile(simLog).contains("\tV1030"); ++i)
+        QThread::msleep(50);
+    workbench.Signal(SIGKILL);
+    ASSERT_TRUE(workbench.WaitForEnd());
+
+    const QStringList logs = SessionLogs(State() + "/orvant");
+    ASSERT_EQ(logs.size(), 1);
+    // After the text, only the zeros of the log's reserve (cut off at the next start).
+    QByteArray log = ReadFile(logs[0]);
+    const qsizetype text = log.size() - [&log] {
+        qsizetype zeros = 0;
+        while (zeros < log.size() && log[log.size() - 1 - zeros] == '\0')
+            ++zeros;
+        return zeros;
+    }();
+    log.truncate(text);
+    ASSERT_TRUE(log.endsWith('\n')) << "the last line is whole";
+    std::vector<LoggedLine> lines = LoggedLines(log);
+    ASSERT_FALSE(lines.empty());
+    QStringList velocities;
+    for (const LoggedLine& l : lines)
+        if (l.text.startsWith("V"))
+            velocities << l.text.section('\t', 0, 0);
+    ASSERT_GE(velocities.size(), 30)
+        << log.toStdString() << workbench.Lines().join(QChar(10)).toStdString();
+    for (int i = 0; i < velocities.size(); ++i)
+        EXPECT_EQ(velocities[i], "V" + QString::number(1000 + i)) << "every line, in order";
+    EXPECT_EQ(lines.back().text.section('\t', 0, 0), velocities.back()) << "no download record";
+
+    // The controller got the logged lines and at most the one in flight: written to the wire
+    // but killed before its trace line.
+    QStringList received;
+    for (const QByteArray& raw : ReadFile(simLog).split('\n'))
+        if (raw.contains("\tV"))
+            received << QString::fromLatin1(raw).section('\t', 1, 1);
+    ASSERT_FALSE(received.isEmpty());
+    EXPECT_TRUE(received.size() == velocities.size() || received.size() == velocities.size() + 1)
+        << received.size() << " received, " << velocities.size() << " logged";
+    EXPECT_EQ(received.mid(0, velocities.size()), velocities);
+}

@@ -316,5 +316,64 @@ TEST_F(CliTransferTest, UploadFailures) {
     }
 }
 
+// send, identify and upload each leave a session log that `log` lists, unless --no-log; a
+// log folder that cannot be used is said once and changes nothing else.
+TEST_F(CliTransferTest, SessionLogsOfTheRunsAndTheirListing) {
+    QTemporaryDir state;
+    const std::map<QString, QString> env = {
+        {"ORVANT_COM1", QString::fromStdString(sim.SlavePath())}, {"XDG_STATE_HOME", state.path()}};
+    const CliRun path = RunProgram(ORVANT_CLI_PROGRAM, {"log", "--path"}, env);
+    EXPECT_EQ(path.exitCode, 0);
+    EXPECT_EQ(path.out, state.path() + "/orvant\n");
+    EXPECT_EQ(RunProgram(ORVANT_CLI_PROGRAM, {"log"}, env).out, "") << "no logs yet";
+
+    const CliRun send = RunProgram(ORVANT_CLI_PROGRAM,
+                                   {"send", "--no-reset", "--quiet", Fixture("short.tsf")}, env);
+    ASSERT_EQ(send.exitCode, 0) << send.err.toStdString();
+    const CliRun upload =
+        RunProgram(ORVANT_CLI_PROGRAM, {"upload", "--no-reset", "--no-log", "U1"}, env);
+    ASSERT_EQ(upload.exitCode, 0) << upload.err.toStdString();
+
+    const CliRun list = RunProgram(ORVANT_CLI_PROGRAM, {"log"}, env);
+    EXPECT_EQ(list.exitCode, 0);
+    QStringList rows = list.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 1) << "upload --no-log wrote none: " << list.out.toStdString();
+    const QStringList fields = rows[0].split('\t');
+    ASSERT_EQ(fields.size(), 4) << rows[0].toStdString();
+    EXPECT_TRUE(QRegularExpression(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}$)")
+                    .match(fields[0])
+                    .hasMatch())
+        << fields[0].toStdString();
+    EXPECT_EQ(fields[2], "K2207B");
+    QFile log(fields[3]);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << fields[3].toStdString();
+    const QString text = QString::fromLatin1(log.readAll());
+    EXPECT_EQ(fields[1].toLongLong(), text.size());
+    EXPECT_TRUE(text.startsWith("; ORVANT PC Utilities session log\n; program: orvant-cli\n"));
+    // Every line of standard output's trace is in the log, in order, stamped.
+    qsizetype at = 0;
+    for (const QString& traced : send.out.split('\n', Qt::SkipEmptyParts)) {
+        at = text.indexOf(" " + traced + "\n", at);
+        EXPECT_GE(at, 0) << traced.toStdString();
+    }
+    EXPECT_TRUE(
+        QRegularExpression(
+            R"(\n[-0-9: .]+ ; download: .*short\.tsf, 3 lines sent, [0-9.]+ s, completed\n$)")
+            .match(text)
+            .hasMatch())
+        << text.toStdString();
+
+    // The state folder's place is taken by a file: said once, the upload goes on.
+    QFile blocker(state.path() + "/blocked");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    std::map<QString, QString> blocked = env;
+    blocked["XDG_STATE_HOME"] = state.path() + "/blocked";
+    const CliRun unlogged = RunProgram(ORVANT_CLI_PROGRAM, {"upload", "--no-reset", "U1"}, blocked);
+    EXPECT_EQ(unlogged.exitCode, 0) << unlogged.err.toStdString();
+    EXPECT_EQ(unlogged.err.count("session log"), 1) << unlogged.err.toStdString();
+    EXPECT_TRUE(unlogged.out.contains("dec")) << unlogged.out.toStdString();
+}
+
 } // namespace
 } // namespace orvant::test

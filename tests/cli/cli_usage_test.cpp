@@ -22,7 +22,7 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-const std::vector<std::string> kCommands = {"check",   "find",  "identify",
+const std::vector<std::string> kCommands = {"check",   "find",  "identify", "log",
                                             "outline", "ports", "state"};
 
 TEST(CliUsageTest, HelpGoesToStandardOutputWithStatusZero) {
