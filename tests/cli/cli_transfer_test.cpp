@@ -373,6 +373,16 @@ TEST_F(CliTransferTest, SessionLogsOfTheRunsAndTheirListing) {
     EXPECT_EQ(unlogged.exitCode, 0) << unlogged.err.toStdString();
     EXPECT_EQ(unlogged.err.count("session log"), 1) << unlogged.err.toStdString();
     EXPECT_TRUE(unlogged.out.contains("dec")) << unlogged.out.toStdString();
+
+    // A file size limit the log runs into ends neither the command nor its output: the
+    // log is said once and the upload answers (the limit's signal would end the process).
+    const CliRun limited = RunProgram(
+        "/bin/sh",
+        {"-c", "ulimit -f 1; exec \"$0\" \"$@\"", ORVANT_CLI_PROGRAM, "upload", "--no-reset", "U1"},
+        env);
+    EXPECT_EQ(limited.exitCode, 0) << limited.err.toStdString();
+    EXPECT_EQ(limited.err.count("without a session log"), 1) << limited.err.toStdString();
+    EXPECT_TRUE(limited.out.contains("dec")) << limited.out.toStdString();
 }
 
 } // namespace
