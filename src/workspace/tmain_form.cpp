@@ -153,8 +153,9 @@ void TMainForm::BuildStatusBar() {
         panels_[i]->setFixedWidth(kFixedPanelWidths[i]);
         statusBar()->addWidget(panels_[i]);
     }
-    // Its least width stays small, so a long summary never widens the window.
-    panels_[2]->setMinimumWidth(90);
+    // Its least width stays small, so that a long summary never widens the window and the
+    // longest model and link texts still fit beside it at the window's first size.
+    panels_[2]->setMinimumWidth(40);
     panels_[2]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusBar()->addWidget(panels_[2], 1);
 }

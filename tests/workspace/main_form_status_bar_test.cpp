@@ -49,6 +49,24 @@ TEST_F(StatusBarTest, EveryModelTextAndTheLinkTextAreWhole) {
     }
 }
 
+// At the window's first size the three panels lie side by side: a model text that widened
+// panel 0 once ran under panel 1 because panel 2 kept too much of the bar for itself.
+TEST_F(StatusBarTest, ThePanelsDoNotOverlapAtTheFirstWindowSize) {
+    form->resize(469, 331);
+    form->SetPanelText(1, kLongestLinkText);
+    form->SetPanelText(2, kLinkedSummary);
+    for (std::uint8_t code = 0; code <= 10; ++code) {
+        const QString text = QString::fromUtf8(ModelStatusText(code).data(),
+                                               static_cast<int>(ModelStatusText(code).size()));
+        SCOPED_TRACE(text.toStdString());
+        form->SetPanelText(0, text);
+        Settle();
+        EXPECT_LE(Panel(0)->geometry().right(), Panel(1)->geometry().left());
+        EXPECT_LE(Panel(1)->geometry().right(), Panel(2)->geometry().left());
+        EXPECT_GT(Panel(2)->width(), 0);
+    }
+}
+
 TEST_F(StatusBarTest, ShortTextsKeepTheDesignWidths) {
     form->SetPanelText(0, "x");
     form->SetPanelText(1, "y");
