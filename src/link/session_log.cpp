@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -11,10 +12,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace orvant {
 
@@ -130,6 +133,103 @@ std::string ModelOfHead(std::string_view head) {
     return model;
 }
 
+// The guard against a log cut under its mapping. When another program shortens a log that is
+// written (": > file", "truncate -s 0", a cleaning tool), the next line stored into a page
+// beyond the file's new end raises SIGBUS. While a log is mapped, a handler catches the
+// SIGBUS of an address inside a log's mapping: it lays private memory over that mapping, so
+// the store in flight completes harmlessly, and marks the log cut; the log sees the mark
+// after the store and stops with a report. Any other SIGBUS goes to the disposition that was
+// there before the guard.
+struct MappedLog {
+    std::atomic<bool> taken{false};
+    std::atomic<std::uintptr_t> begin{0}; // 0 while nothing is mapped
+    std::atomic<std::uintptr_t> end{0};
+    std::atomic<bool> cut{false};
+};
+static_assert(std::atomic<std::uintptr_t>::is_always_lock_free &&
+                  std::atomic<bool>::is_always_lock_free,
+              "the guard reads them in a signal handler");
+
+constexpr int kGuardedLogs = 16;
+MappedLog gMappedLogs[kGuardedLogs];
+struct sigaction gBusErrorBefore {};
+std::mutex gGuardMutex; // installing and removing the handler; never taken in the handler
+int gGuardUsers = 0;
+
+void OnBusError(int signal, siginfo_t* info, void* context) {
+    const int savedErrno = errno;
+    const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    for (MappedLog& log : gMappedLogs) {
+        const std::uintptr_t begin = log.begin.load();
+        const std::uintptr_t end = log.end.load();
+        if (begin == 0 || address < begin || address >= end)
+            continue;
+        // The file was cut under this log's mapping: private zeros take the mapping's place.
+        if (::mmap(reinterpret_cast<void*>(begin), end - begin, PROT_READ | PROT_WRITE,
+                   MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) != MAP_FAILED) {
+            log.cut.store(true);
+            errno = savedErrno;
+            return;
+        }
+    }
+    // Not a log's: back to the disposition before the guard. A fault repeats when the store is
+    // retried on return and meets it; a SIGBUS sent by a process is sent again.
+    ::sigaction(SIGBUS, &gBusErrorBefore, nullptr);
+    if (info->si_code <= 0)
+        ::raise(signal);
+    (void)context;
+    errno = savedErrno;
+}
+
+// A slot of the guard for one log, -1 when all are taken. The handler is installed while
+// any slot is taken.
+int TakeGuardSlot() {
+    for (int slot = 0; slot < kGuardedLogs; ++slot) {
+        bool expected = false;
+        if (!gMappedLogs[slot].taken.compare_exchange_strong(expected, true))
+            continue;
+        gMappedLogs[slot].cut.store(false);
+        const std::lock_guard<std::mutex> lock(gGuardMutex);
+        if (gGuardUsers++ == 0) {
+            struct sigaction action {};
+            action.sa_sigaction = OnBusError;
+            action.sa_flags = SA_SIGINFO | SA_RESTART;
+            sigemptyset(&action.sa_mask);
+            ::sigaction(SIGBUS, &action, &gBusErrorBefore);
+        }
+        return slot;
+    }
+    return -1;
+}
+
+void ReleaseGuardSlot(int slot) {
+    gMappedLogs[slot].begin.store(0);
+    gMappedLogs[slot].end.store(0);
+    const std::lock_guard<std::mutex> lock(gGuardMutex);
+    if (--gGuardUsers == 0) {
+        // Restored only while the handler is still the guard's.
+        struct sigaction current {};
+        if (::sigaction(SIGBUS, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) &&
+            current.sa_sigaction == OnBusError)
+            ::sigaction(SIGBUS, &gBusErrorBefore, nullptr);
+    }
+    gMappedLogs[slot].taken.store(false);
+}
+
+void GuardMapping(int slot, const char* map, std::size_t length) {
+    gMappedLogs[slot].begin.store(0);
+    gMappedLogs[slot].end.store(reinterpret_cast<std::uintptr_t>(map) + length);
+    gMappedLogs[slot].begin.store(reinterpret_cast<std::uintptr_t>(map));
+}
+
+void UnguardMapping(int slot) {
+    gMappedLogs[slot].begin.store(0);
+}
+
+bool MappingCut(int slot) {
+    return gMappedLogs[slot].cut.load(std::memory_order_relaxed);
+}
+
 } // namespace
 
 std::string SessionLogFolder() {
@@ -241,6 +341,11 @@ SessionLog::SessionLog(std::string folder, std::string program, std::string vers
         Fail("cannot lock the session log " + path_ + ": " + std::strerror(errno));
         return;
     }
+    guardSlot_ = TakeGuardSlot();
+    if (guardSlot_ < 0) {
+        Fail("cannot begin the session log " + path_ + ": too many logs are written at once");
+        return;
+    }
     char millisText[8];
     std::snprintf(millisText, sizeof millisText, ".%03d", millis);
     Put({"; ORVANT PC Utilities session log\n; program: ", program, "\n; version: ", version,
@@ -252,12 +357,20 @@ SessionLog::~SessionLog() {
 }
 
 void SessionLog::Close() {
-    if (map_)
+    if (map_) {
+        UnguardMapping(guardSlot_);
         ::munmap(map_, mapLength_);
+    }
     map_ = nullptr;
+    if (guardSlot_ >= 0)
+        ReleaseGuardSlot(guardSlot_);
+    guardSlot_ = -1;
     if (fd_ >= 0) {
-        // The reserve not used is cut off; a log left longer is trimmed at a later start.
-        if (::ftruncate(fd_, static_cast<off_t>(size_)) != 0) {
+        // The reserve not used is cut off; a log left longer is trimmed at a later start. A log
+        // that another program cut shorter is left so, never filled up with zeros again.
+        struct stat entry {};
+        if (::fstat(fd_, &entry) == 0 && static_cast<std::uint64_t>(entry.st_size) > size_ &&
+            ::ftruncate(fd_, static_cast<off_t>(size_)) != 0) {
         }
         ::close(fd_);
     }
@@ -288,8 +401,10 @@ bool SessionLog::Reserve(std::size_t bytes) {
         Fail("cannot write the session log " + path_ + ": " + std::strerror(error));
         return false;
     }
-    if (map_)
+    if (map_) {
+        UnguardMapping(guardSlot_);
         ::munmap(map_, mapLength_);
+    }
     void* map = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd_,
                        static_cast<off_t>(offset));
     if (map == MAP_FAILED) {
@@ -303,6 +418,7 @@ bool SessionLog::Reserve(std::size_t bytes) {
     ::madvise(map, length, MADV_POPULATE_WRITE);
 #endif
     map_ = static_cast<char*>(map);
+    GuardMapping(guardSlot_, map_, length);
     mapOffset_ = offset;
     mapLength_ = length;
     return true;
@@ -322,6 +438,17 @@ void SessionLog::Put(std::initializer_list<std::string_view> parts) {
         at += part.size();
     }
     size_ += bytes;
+    if (MappingCut(guardSlot_)) [[unlikely]]
+        StopCut();
+}
+
+void SessionLog::StopCut() {
+    struct stat entry {};
+    if (::fstat(fd_, &entry) == 0 && static_cast<std::uint64_t>(entry.st_size) < size_)
+        Fail("the session log " + path_ + " was cut short by another program; " +
+             "the lines after that are not logged");
+    else // the file's length is whole: the file system refused a page of it
+        Fail("cannot write the session log " + path_ + ": the file system refused a page of it");
 }
 
 std::string_view SessionLog::Stamp() {

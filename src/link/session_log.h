@@ -14,7 +14,9 @@
 // lock on its log, so that a start never trims a log that is still written).
 //
 // A log that cannot be written (the folder is not usable, the disk is full, the file size
-// limit) is reported once through the problem callback and the run goes on without it.
+// limit) is reported once through the problem callback and the run goes on without it. So is
+// a log that another program cuts shorter while it is written: a guard catches the bus error
+// that the next store into the mapping raises, and the run goes on.
 
 #include <cstdint>
 #include <ctime>
@@ -91,13 +93,17 @@ private:
     bool Reserve(std::size_t bytes);
     void Close();
     void Fail(const std::string& problem);
+    // Stops the log whose mapping lost its file under a store (the file cut by another
+    // program), with the report.
+    void StopCut();
 
     std::string folder_;
     std::string path_;
     std::string problem_;
     ProblemReport report_;
     int fd_ = -1;
-    char* map_ = nullptr;         // the mapped reserve
+    int guardSlot_ = -1;  // this log's place in the guard against a file cut under the mapping
+    char* map_ = nullptr; // the mapped reserve
     std::uint64_t mapOffset_ = 0; // where it begins in the file
     std::size_t mapLength_ = 0;
     std::uint64_t size_ = 0; // the bytes of the log

@@ -10,9 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -178,6 +181,68 @@ TEST_F(SessionLogTest, AWriteThatFailsIsReportedOnceAndTheLogStops) {
     EXPECT_TRUE(text.ends_with("the line of " + std::to_string(stored - 2) + "\n"))
         << text.substr(text.size() - 100);
     EXPECT_EQ(text.find("K\t\t;12:00:01"), std::string::npos);
+}
+
+TEST_F(SessionLogTest, ALogCutShortByAnotherProgramIsReportedOnceAndTheRunGoesOn) {
+    // As ": > file" or "truncate -s" from a shell, while the log is written.
+    struct Cut {
+        const char* name;
+        off_t size;
+    };
+    for (const Cut cut : {Cut{"emptied", 0}, Cut{"cut within its text", 4096}}) {
+        SCOPED_TRACE(cut.name);
+        problems.clear();
+        SessionLog log(Folder(), "orvant", "1", Report());
+        for (int i = 0; i < 300; ++i) // some pages of text
+            log.Line("V1500\t\t;12:00:00 the line of " + std::to_string(i));
+        const std::string before = TextOf(log.Path());
+        ASSERT_EQ(::truncate(log.Path().c_str(), cut.size), 0);
+        for (int i = 0; i < 100; ++i)
+            log.Line("K\t\t;12:00:01");
+        log.Record("download: a.tsf, 2 lines sent, 0.100 s, completed");
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_NE(
+            problems[0].find("the session log " + log.Path() + " was cut short by another program"),
+            std::string::npos)
+            << problems[0];
+        EXPECT_EQ(ReadAll(log.Path()), before.substr(0, static_cast<std::size_t>(cut.size)))
+            << "the file stays as the other program left it";
+        SessionLog next(Folder(), "orvant", "1", Report());
+        next.Line("V1500");
+        EXPECT_TRUE(TextOf(next.Path()).ends_with("V1500\n")) << "a later log is written";
+        EXPECT_EQ(problems.size(), 1u);
+    }
+    struct sigaction after {};
+    ASSERT_EQ(::sigaction(SIGBUS, nullptr, &after), 0);
+    EXPECT_EQ(after.sa_handler, SIG_DFL) << "the guard is gone with the last log";
+}
+
+TEST_F(SessionLogTest, ABusErrorElsewhereIsNotTakenForTheLogs) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string other = Folder() + "-other";
+    EXPECT_DEATH(
+        {
+            SessionLog log(Folder(), "orvant", "1", {});
+            // A mapping of another file that is cut: its store still faults as it would
+            // without the log.
+            const int fd = ::open(other.c_str(), O_RDWR | O_CREAT, 0600);
+            if (fd < 0 || ::ftruncate(fd, 8192) != 0)
+                std::_Exit(0);
+            auto* map = static_cast<volatile char*>(
+                ::mmap(nullptr, 8192, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+            if (map == MAP_FAILED || ::ftruncate(fd, 0) != 0)
+                std::_Exit(0);
+            map[4096] = 'x';
+            std::_Exit(0);
+        },
+        "");
+    EXPECT_DEATH(
+        {
+            SessionLog log(Folder(), "orvant", "1", {});
+            ::raise(SIGBUS);
+            std::_Exit(0);
+        },
+        "");
 }
 
 TEST_F(SessionLogTest, AStartTrimsTheReserveOfLogsThatNoRunWritesAnyMore) {
