@@ -25,8 +25,10 @@ namespace {
 
 constexpr char kPrefix[] = "session-";
 constexpr char kSuffix[] = ".log";
-// The part of the file mapped for lines to come; what is not used of it is cut off at the end.
-constexpr std::size_t kReserveBytes = 1024 * 1024;
+// The reserve for lines to come is taken a piece at a time; what is not used of it is cut off
+// at the end. The mapping spans several pieces, so that it moves along the file seldom.
+constexpr std::size_t kReservePiece = 1024 * 1024;
+constexpr std::size_t kMapWindow = 16 * kReservePiece;
 // Where `orvant-cli log` looks for the model.
 constexpr std::uint64_t kHeadBytes = 64 * 1024;
 
@@ -387,36 +389,53 @@ void SessionLog::Fail(const std::string& problem) {
 }
 
 bool SessionLog::Reserve(std::size_t bytes) {
-    if (size_ + bytes <= mapOffset_ + mapLength_)
+    if (size_ + bytes <= reserved_)
         return true;
     static const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
-    const std::uint64_t offset = size_ / page * page;
-    const std::uint64_t needed = (size_ + bytes - offset + page - 1) / page * page;
-    const auto length = static_cast<std::size_t>(std::max<std::uint64_t>(kReserveBytes, needed));
-    // The blocks are taken now, so that a full disk is an error here and never a fault when
+    // Whole pieces, as many as the bytes need (a line longer than a piece takes more).
+    const std::uint64_t end = (size_ + bytes + kReservePiece - 1) / kReservePiece * kReservePiece;
+    // The blocks are taken first, so that a full disk is an error here and never a fault when
     // a line is stored.
-    if (const int error =
-            ::posix_fallocate(fd_, static_cast<off_t>(offset), static_cast<off_t>(length));
+    if (const int error = ::posix_fallocate(fd_, static_cast<off_t>(reserved_),
+                                            static_cast<off_t>(end - reserved_));
         error != 0) {
         Fail("cannot write the session log " + path_ + ": " + std::strerror(error));
         return false;
     }
+    // Then the piece is written with zeros: that brings its pages into memory in large runs, ready
+    // for the lines, where a page made at the first store of each costs the most of a line.
+    static char zeros[kReservePiece];
+    for (std::uint64_t at = reserved_; at < end;) {
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(end - at, sizeof zeros));
+        const ssize_t written = ::pwrite(fd_, zeros, want, static_cast<off_t>(at));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            Fail("cannot write the session log " + path_ + ": " +
+                 std::strerror(written < 0 ? errno : EIO));
+            return false;
+        }
+        at += static_cast<std::uint64_t>(written);
+    }
+    reserved_ = end;
+    if (map_ && reserved_ <= mapOffset_ + mapLength_)
+        return true;
+    // The mapping moves on: from the page of the next line, over a window of the file that
+    // holds the reserve and the pieces to come.
+    const std::uint64_t offset = size_ / page * page;
+    const auto length = static_cast<std::size_t>(
+        std::max<std::uint64_t>(kMapWindow, (reserved_ - offset + page - 1) / page * page));
     if (map_) {
         UnguardMapping(guardSlot_);
         ::munmap(map_, mapLength_);
+        map_ = nullptr;
     }
     void* map = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd_,
                        static_cast<off_t>(offset));
     if (map == MAP_FAILED) {
-        map_ = nullptr;
         Fail("cannot write the session log " + path_ + ": " + std::strerror(errno));
         return false;
     }
-#ifdef MADV_POPULATE_WRITE
-    // The reserve's pages made writable at once, in one go rather than a fault per page while
-    // lines are stored; a kernel that cannot do so faults them in as they are used.
-    ::madvise(map, length, MADV_POPULATE_WRITE);
-#endif
     map_ = static_cast<char*>(map);
     GuardMapping(guardSlot_, map_, length);
     mapOffset_ = offset;

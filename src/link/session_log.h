@@ -6,12 +6,13 @@
 // Records of the link set-up and of downloads are comment lines (";") among the trace lines.
 //
 // Each line is stored in the file's pages as it is traced, through a shared mapping of a
-// reserve of the file (taken in blocks of 1 MiB, so that a full disk is an error when the
-// reserve is taken, never when a line is stored): a process killed at any moment leaves in
-// the file every line traced before, and at most the one in flight is missing. The log does
-// not sync to disk. The reserve not used is cut off when the log is closed; a killed run's
-// log keeps zero bytes after its last line until the next start trims them (each run holds a
-// lock on its log, so that a start never trims a log that is still written).
+// reserve of the file (taken 1 MiB at a time and written with zeros, so that a full disk is an
+// error when the reserve is taken, never when a line is stored; the mapping spans 16 MiB of
+// the file): a process killed at any moment leaves in the file every line traced before, and at
+// most the one in flight is missing. The log does not sync to disk. The reserve not used is cut
+// off when the log is closed; a killed run's log keeps zero bytes after its last line until the
+// next start trims them (each run holds a lock on its log, so that a start never trims a log
+// that is still written).
 //
 // A log that cannot be written (the folder is not usable, the disk is full, the file size
 // limit) is reported once through the problem callback and the run goes on without it. So is
@@ -106,7 +107,8 @@ private:
     char* map_ = nullptr; // the mapped reserve
     std::uint64_t mapOffset_ = 0; // where it begins in the file
     std::size_t mapLength_ = 0;
-    std::uint64_t size_ = 0; // the bytes of the log
+    std::uint64_t size_ = 0;     // the bytes of the log
+    std::uint64_t reserved_ = 0; // where the reserve ends in the file
     std::time_t stampSecond_ = -1;
     std::string stampPrefix_; // "2026-12-13 00:24:55.000 " of stampSecond_
 };
