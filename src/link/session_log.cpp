@@ -11,6 +11,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <x86intrin.h>
+#define ORVANT_STAMP_COUNTER 1
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -232,6 +237,40 @@ bool MappingCut(int slot) {
     return gMappedLogs[slot].cut.load(std::memory_order_relaxed);
 }
 
+std::int64_t MonotonicNs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+#ifdef ORVANT_STAMP_COUNTER
+// The time-stamp counter stands in for the clock between two readings only where the kernel
+// itself keeps time with it: it then runs at a constant rate, on every processor alike and
+// through sleep states.
+bool KernelKeepsTimeWithTheCounter() {
+    static const bool counter = [] {
+        const int fd = ::open("/sys/devices/system/clocksource/clocksource0/current_clocksource",
+                              O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            return false;
+        char name[16] = {};
+        const ssize_t n = ::read(fd, name, sizeof name - 1);
+        ::close(fd);
+        return n >= 3 && std::string_view(name, static_cast<std::size_t>(n)) == "tsc\n";
+    }();
+    return counter;
+}
+#endif
+
+// The counter's rate is measured over at least this time against the monotonic clock, and
+// taken 1 % lower (the clock is slewed by at most 0.05 %). The clock is read before the counter
+// at the start and after it at the end, so that a pause between the two readings can only make
+// the rate lower.
+constexpr std::int64_t kCounterMeasureNs = 2 * 1000 * 1000;
+// A millisecond is taken to end this much before it does: the counter may be read a little
+// ahead of the instructions before it.
+constexpr std::int64_t kMillisecondMarginNs = 2000;
+
 } // namespace
 
 std::string SessionLogFolder() {
@@ -348,6 +387,12 @@ SessionLog::SessionLog(std::string folder, std::string program, std::string vers
         Fail("cannot begin the session log " + path_ + ": too many logs are written at once");
         return;
     }
+#ifdef ORVANT_STAMP_COUNTER
+    if (KernelKeepsTimeWithTheCounter()) {
+        counter_.measureNs = MonotonicNs();
+        counter_.measureAt = __rdtsc();
+    }
+#endif
     char millisText[8];
     std::snprintf(millisText, sizeof millisText, ".%03d", millis);
     Put({"; ORVANT PC Utilities session log\n; program: ", program, "\n; version: ", version,
@@ -471,6 +516,18 @@ void SessionLog::StopCut() {
 }
 
 std::string_view SessionLog::Stamp() {
+    // "2026-12-13 00:24:55.123 ": the date and the second change seldom, the millisecond at
+    // most once a millisecond. The clock is read when the counter says that the millisecond of
+    // its last reading may have ended; before that, the stamp is the same.
+#ifdef ORVANT_STAMP_COUNTER
+    std::uint64_t ticks = 0;
+    if (counter_.measureNs >= 0) {
+        ticks = __rdtsc();
+        // Unsigned: a counter behind the last reading (another processor) reads the clock.
+        if (ticks - counter_.readAt < counter_.holds)
+            return stampPrefix_;
+    }
+#endif
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     if (now.tv_sec != stampSecond_) {
@@ -482,6 +539,21 @@ std::string_view SessionLog::Stamp() {
     digits[0] = static_cast<char>('0' + millis / 100);
     digits[1] = static_cast<char>('0' + millis / 10 % 10);
     digits[2] = static_cast<char>('0' + millis % 10);
+#ifdef ORVANT_STAMP_COUNTER
+    if (counter_.measureNs >= 0) {
+        if (counter_.ticksPerNs == 0) {
+            const std::int64_t elapsed = MonotonicNs() - counter_.measureNs;
+            if (elapsed >= kCounterMeasureNs && ticks > counter_.measureAt)
+                counter_.ticksPerNs = 0.99 * static_cast<double>(ticks - counter_.measureAt) /
+                                      static_cast<double>(elapsed);
+        }
+        const std::int64_t left = 1000000 - now.tv_nsec % 1000000 - kMillisecondMarginNs;
+        counter_.readAt = ticks;
+        counter_.holds =
+            left > 0 ? static_cast<std::uint64_t>(static_cast<double>(left) * counter_.ticksPerNs)
+                     : 0;
+    }
+#endif
     return stampPrefix_;
 }
 

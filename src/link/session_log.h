@@ -111,6 +111,15 @@ private:
     std::uint64_t reserved_ = 0; // where the reserve ends in the file
     std::time_t stampSecond_ = -1;
     std::string stampPrefix_; // "2026-12-13 00:24:55.000 " of stampSecond_
+    // The stamp's millisecond holds while the processor's time-stamp counter says that it
+    // cannot have ended yet: the clock is read about once a millisecond, however many lines.
+    struct StampCounter {
+        double ticksPerNs = 0;       // a lower bound of the counter's rate; 0: not known (yet)
+        std::uint64_t readAt = 0;    // the counter just before the clock's last reading
+        std::uint64_t holds = 0;     // ticks after readAt while its millisecond surely lasts
+        std::uint64_t measureAt = 0; // the counter and the monotonic clock when its rate began
+        std::int64_t measureNs = -1; // to be measured; -1: the counter is not used
+    } counter_;
 };
 
 // One log of the folder, as `orvant-cli log` lists it.

@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -114,6 +115,49 @@ TEST_F(SessionLogTest, HeaderThenStampedLinesThatReachTheFileAsTheyAreTraced) {
         EXPECT_EQ(m[2].str(), bodies[i]);
         EXPECT_GE(m[1].str(), previous) << "times never go back";
         previous = m[1].str();
+    }
+    EXPECT_TRUE(problems.empty());
+}
+
+// "2026-12-13 00:24:55.123" of a clock reading, as the stamp writes it.
+std::string StampOf(const timespec& t) {
+    std::tm local{};
+    ::localtime_r(&t.tv_sec, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    char millis[8];
+    std::snprintf(millis, sizeof millis, ".%03d", static_cast<int>(t.tv_nsec / 1000000));
+    return std::string(text) + millis;
+}
+
+TEST_F(SessionLogTest, EachStampIsTheTimeOfItsLineToTheMillisecond) {
+    // Lines as fast as they come, long enough for the stamp to stop reading the clock for each.
+    SessionLog log(Folder(), "orvant", "1", Report());
+    const std::size_t header = TextOf(log.Path()).size();
+    std::vector<std::pair<timespec, timespec>> times;
+    timespec start{};
+    ::clock_gettime(CLOCK_MONOTONIC, &start);
+    for (timespec now = start; now.tv_sec - start.tv_sec < 1 && times.size() < 200000;) {
+        timespec before{}, after{};
+        ::clock_gettime(CLOCK_REALTIME, &before);
+        log.Line("INPUT 65");
+        ::clock_gettime(CLOCK_REALTIME, &after);
+        times.emplace_back(before, after);
+        if (times.size() % 1000 == 0)
+            ::clock_gettime(CLOCK_MONOTONIC, &now);
+    }
+    const std::vector<std::string> lines = SplitLines(TextOf(log.Path()).substr(header));
+    ASSERT_EQ(lines.size(), times.size());
+    int wrong = 0;
+    for (std::size_t i = 0; i < lines.size() && wrong < 5; ++i) {
+        const std::string stamp = lines[i].substr(0, 23);
+        const std::string earliest = StampOf(times[i].first);
+        const std::string latest = StampOf(times[i].second);
+        if (stamp < earliest || stamp > latest) {
+            ++wrong;
+            ADD_FAILURE() << "line " << i << " stamped " << stamp << ", traced between " << earliest
+                          << " and " << latest;
+        }
     }
     EXPECT_TRUE(problems.empty());
 }
