@@ -229,6 +229,8 @@ TEST_F(SessionLogTest, AWriteThatFailsIsReportedOnceAndTheLogStops) {
 
 TEST_F(SessionLogTest, ALogCutShortByAnotherProgramIsReportedOnceAndTheRunGoesOn) {
     // As ": > file" or "truncate -s" from a shell, while the log is written.
+    struct sigaction before {};
+    ASSERT_EQ(::sigaction(SIGBUS, nullptr, &before), 0);
     struct Cut {
         const char* name;
         off_t size;
@@ -258,7 +260,7 @@ TEST_F(SessionLogTest, ALogCutShortByAnotherProgramIsReportedOnceAndTheRunGoesOn
     }
     struct sigaction after {};
     ASSERT_EQ(::sigaction(SIGBUS, nullptr, &after), 0);
-    EXPECT_EQ(after.sa_handler, SIG_DFL) << "the guard is gone with the last log";
+    EXPECT_EQ(after.sa_handler, before.sa_handler) << "the guard is gone with the last log";
 }
 
 TEST_F(SessionLogTest, ABusErrorElsewhereIsNotTakenForTheLogs) {
