@@ -8,6 +8,15 @@
 //                    previous line's write returned (must be 0)
 //   max_unserviced_ms the longest interval in which the event loop was not serviced during
 //                    the download (target <= 16 ms, one frame)
+// BM_ResumedDownload: the same script stopped after line k (the progress dialog's Cancel)
+// and resumed at once from the line the stop names, as "Resume from line N" does. Reported:
+//   exact            1 when the controller got lines 1..N each once and in order (the
+//                    resume sent exactly lines k+1..N)
+//   ratio            first-to-last arrival over both parts, over (N - 1) × gap (target
+//                    <= 1.005): the pause between the parts is none, so the gap kept
+//                    between line k and line k+1 and the resume's own work (rebuilding the
+//                    settings of lines 1..k) are inside it
+//   short_gaps       lines that arrived before the gap had passed, across the stop too
 // BM_Identify: identification with the reset (2.2 s, as at start-up), from the first byte
 // sent to the settings summary. Reported: max_unserviced_ms (target <= 16 ms) and ratio over
 // its floor: the reset wait, the two send gaps before U20 and U15, and the wire time of the
@@ -167,6 +176,80 @@ void BM_Download(benchmark::State& state) {
     state.counters["max_unserviced_ms"] = maxUnservicedMs;
 }
 
+// A progress dialog that stops the download after line `stopAfter`, as a Cancel there does.
+class StoppingProgress : public orvant::TDownloadProgressDlg {
+public:
+    explicit StoppingProgress(std::size_t stopAfter) : stopAfter_(stopAfter) {}
+    bool LineSent(std::size_t sent, std::size_t total) override {
+        return orvant::TDownloadProgressDlg::LineSent(sent, total) && sent != stopAfter_;
+    }
+
+private:
+    std::size_t stopAfter_;
+};
+
+void BM_ResumedDownload(benchmark::State& state) {
+    const auto model = static_cast<std::uint8_t>(state.range(0));
+    const auto lines = static_cast<std::size_t>(state.range(1));
+    const auto stopAfter = static_cast<std::size_t>(state.range(2));
+    LinkEnd end;
+    std::string error;
+    if (!end.Open(model, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const double gap = orvant::SendGapSeconds(model);
+    std::vector<std::string> script;
+    for (std::size_t i = 0; i < lines; ++i)
+        script.push_back(i % 2 ? "K" : "F" + std::to_string(100 + i));
+
+    double ratio = 0;
+    int shortGaps = 0;
+    bool exact = false;
+    for (auto _ : state) {
+        const std::size_t before = end.sim.Log().size();
+        std::vector<double> sentAt; // write returns, on the steady clock
+        QObject::connect(&end.link, &orvant::ControllerLink::traceLine, &end.link, [&] {
+            const double at = *end.link.LastSendTime();
+            if (sentAt.empty() || sentAt.back() != at)
+                sentAt.push_back(at);
+        });
+        orvant::DownloadResult stopped;
+        {
+            StoppingProgress first(stopAfter);
+            stopped = orvant::SendProgramLines(script, end.session, end.link, {}, &first);
+        }
+        orvant::TDownloadProgressDlg second;
+        orvant::SendProgramLines(script, end.session, end.link, {}, &second,
+                                 {stopped.stopLine, orvant::DownloadRange{}.last});
+        QObject::disconnect(&end.link, &orvant::ControllerLink::traceLine, &end.link, nullptr);
+        end.sim.WaitForLogSize(before + lines, 5.0);
+        const auto log = end.sim.Log();
+        std::vector<std::string> got;
+        for (std::size_t i = before; i < log.size(); ++i)
+            got.push_back(log[i].text);
+        exact = stopped.stopLine == stopAfter + 1 && got == script;
+        if (log.size() < before + lines) {
+            state.SkipWithError("lines missing");
+            return;
+        }
+        const double span = static_cast<double>(log.back().micros - log[before].micros) / 1e6;
+        ratio = span / (static_cast<double>(lines - 1) * gap);
+        shortGaps = 0;
+        for (std::size_t k = 1; k < lines && k < sentAt.size(); ++k) {
+            const double arrived = static_cast<double>(log[before + k].micros) / 1e6;
+            if (arrived + 1e-6 < sentAt[k - 1] + gap)
+                ++shortGaps;
+        }
+    }
+    state.counters["gap_ms"] = gap * 1000.0;
+    state.counters["lines"] = static_cast<double>(lines);
+    state.counters["stop_after"] = static_cast<double>(stopAfter);
+    state.counters["exact"] = exact ? 1 : 0;
+    state.counters["ratio"] = ratio;
+    state.counters["short_gaps"] = shortGaps;
+}
+
 void BM_Identify(benchmark::State& state) {
     LinkEnd end;
     std::string error;
@@ -245,6 +328,15 @@ BENCHMARK(BM_Download)
     ->Args({0, 200})
     ->Args({3, 20})
     ->Args({4, 11})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+// Stopped halfway and resumed at once.
+BENCHMARK(BM_ResumedDownload)
+    ->ArgNames({"model", "lines", "stop_after"})
+    ->Args({0, 200, 100})
+    ->Args({3, 20, 10})
+    ->Args({4, 11, 5})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

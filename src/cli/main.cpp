@@ -2,6 +2,7 @@
 
 #include "cli_command.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -195,5 +196,8 @@ int Main(int argc, char** argv) {
 } // namespace orvant::cli
 
 int main(int argc, char** argv) {
+    // A write past the user's file size limit fails with EFBIG, which the command reports;
+    // the limit's signal would end it without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     return orvant::cli::Main(argc, argv);
 }

@@ -3,11 +3,14 @@
 // the serial setup, the sender of command lines, the active script, the window its dialogs
 // belong to, and the workspace.
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QMdiArea;
+class QObject;
 class QWidget;
 
 namespace orvant {
@@ -23,6 +26,17 @@ class ActiveScript {
 public:
     // Nothing when the trace window or another child is active, or no window is open.
     virtual std::optional<std::vector<std::string>> ActiveScriptLines() = 0;
+    // The active editor document as an object that ends when the document closes; null when
+    // no editor document is active. What a download leaves behind is kept per document.
+    virtual QObject* ActiveScriptDocument() { return nullptr; }
+    // The first and the last line (from 1) that the cursor or the selection of the active
+    // editor document touches, and whether there is a selection at all.
+    struct Selection {
+        std::size_t first = 0;
+        std::size_t last = 0;
+        bool selected = false;
+    };
+    virtual std::optional<Selection> ActiveScriptSelection() { return std::nullopt; }
 
 protected:
     ~ActiveScript() = default;

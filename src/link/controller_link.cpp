@@ -71,16 +71,17 @@ SendOutcome ControllerLink::SendCommand(const std::string& text) {
     // A write that did not put the whole line on the wire failed: a refusal by the device,
     // a port that is no longer open, or an output time-out (flow stopped), which the
     // driver reports as minus the bytes it got out, possibly none.
+    const int took = written < 0 ? -written : written;
     if (port_.LastSendError() != 0)
-        return {SendOutcome::WriteFailed, std::strerror(port_.LastSendError())};
+        return {SendOutcome::WriteFailed, std::strerror(port_.LastSendError()), took};
     if (written == 0 && !port_.IsOpen())
-        return {SendOutcome::WriteFailed, "the port is not open"};
+        return {SendOutcome::WriteFailed, "the port is not open", 0};
     if (written != static_cast<int>(wire.size())) {
-        const int took = written < 0 ? -written : written;
-        return {SendOutcome::WriteFailed, took == 0
-                                              ? std::string("the device took no bytes")
-                                              : "the device took " + std::to_string(took) + " of " +
-                                                    std::to_string(wire.size()) + " bytes"};
+        return {SendOutcome::WriteFailed,
+                took == 0 ? std::string("the device took no bytes")
+                          : "the device took " + std::to_string(took) + " of " +
+                                std::to_string(wire.size()) + " bytes",
+                took};
     }
     return {SendOutcome::Sent, {}};
 }

@@ -19,6 +19,7 @@ struct SendOutcome {
     };
     Status status = Empty;
     std::string reason; // the system's reason for WriteFailed
+    int taken = 0;      // WriteFailed: the bytes of the line the device took before it stopped
     bool sent() const { return status == Sent; }
 };
 

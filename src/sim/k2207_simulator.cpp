@@ -282,6 +282,15 @@ void K2207Simulator::StopFlow() {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
+void K2207Simulator::ResumeFlow() {
+    {
+        std::lock_guard lock(mutex_);
+        stopFlowAfter_.clear();
+    }
+    Reply({0x11});
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
 void K2207Simulator::StopFlowAfter(std::string text) {
     std::lock_guard lock(mutex_);
     stopFlowAfter_ = std::move(text);

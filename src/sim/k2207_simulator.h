@@ -80,6 +80,8 @@ public:
     // Stops the line's flow towards the controller, as a controller whose input is full does:
     // the far end's output obeys XON/XOFF and gets an XOFF, so that its writes take no bytes.
     void StopFlow();
+    // Lets the flow go again (XON), as the controller does once it has room.
+    void ResumeFlow();
     // StopFlow right after the answer to the command `text` (for example "U15", the last
     // step of the identification).
     void StopFlowAfter(std::string text);

@@ -6,7 +6,7 @@
 namespace orvant {
 
 std::string DownloadLogRecordOf(std::string_view document, const DownloadResult& result,
-                                double seconds) {
+                                double seconds, DownloadRange range) {
     std::string end;
     switch (result.end) {
     case DownloadResult::Completed:
@@ -25,7 +25,16 @@ std::string DownloadLogRecordOf(std::string_view document, const DownloadResult&
     }
     if (result.linesRefused > 0)
         end += ", " + std::to_string(result.linesRefused) + " refused";
-    return DownloadLogRecord(document, result.linesSent, seconds, end);
+    if (result.end != DownloadResult::Completed && result.stopLine > 0)
+        end += (result.insideLine ? ", stopped inside line " : ", stopped before line ") +
+               std::to_string(result.stopLine);
+    std::string name(document);
+    const bool toTheEnd = range.last == DownloadRange{}.last;
+    if (range.first > 1 || !toTheEnd)
+        name += toTheEnd
+                    ? " from line " + std::to_string(range.first)
+                    : " lines " + std::to_string(range.first) + "-" + std::to_string(range.last);
+    return DownloadLogRecord(name, result.linesSent, seconds, end);
 }
 
 } // namespace orvant

@@ -30,6 +30,15 @@ public:
     virtual void End() = 0;
 };
 
+// The lines of a script a download sends, by file line number (from 1, both included). The
+// lines above `first` are run through the checker without being sent, so that the session
+// holds what they set, as after a download that sent them; the lines below `last` are left
+// alone.
+struct DownloadRange {
+    std::size_t first = 1;
+    std::size_t last = static_cast<std::size_t>(-1);
+};
+
 struct DownloadResult {
     enum End {
         Completed,    // every acceptable line went out
@@ -42,6 +51,11 @@ struct DownloadResult {
     std::size_t linesRefused = 0;
     std::size_t failedLine = 0; // file line number (from 1) of the line that did not go out
     std::string failReason;     // the system's reason for WriteFailed
+    // When the download ended early: the file line number of the first line the controller
+    // did not get whole (the line to go on from), and whether the device took a part of that
+    // line, so that the controller may hold a broken line.
+    std::size_t stopLine = 0;
+    bool insideLine = false;
 };
 
 // A line refused in the sending pass: its number (from 1), the line as written, the result.
@@ -54,12 +68,13 @@ std::string DownloadWorkingCopy(const std::string& line);
 
 // The number of lines the sending pass will put on the wire when it starts from `session`
 // (a dry run of the checker on a copy of the session).
-std::size_t CountLinesToSend(const std::vector<std::string>& lines, const Session& session);
+std::size_t CountLinesToSend(const std::vector<std::string>& lines, const Session& session,
+                             DownloadRange range = {});
 
 // The sending pass: every line that passes the check goes out through `sender`. `progress`
 // may be null.
 DownloadResult SendProgramLines(const std::vector<std::string>& lines, Session& session,
                                 LineSender& sender, const RefusedLineSink& refused,
-                                DownloadProgress* progress);
+                                DownloadProgress* progress, DownloadRange range = {});
 
 } // namespace orvant

@@ -54,6 +54,13 @@ const std::vector<MenuItemSpec>& MenuItemTable() {
          "ExecuteActiveWin1Click", false},
         {File, "CheckActiveWin1", "C&heck Active Win ", "Alt+F9", "", 10109, "CheckActiveWin1Click",
          true},
+        // Going on with a download that stopped, and sending a part of a script: help topics
+        // of the workbench's own.
+        {File, "ResumeDownload1", "&Resume Download", "", "", 10902, "ResumeDownload1Click", false},
+        {File, "ExecuteFromCursorLine1", "Execute from C&ursor Line", "Shift+F9", "", 10903,
+         "ExecuteFromCursorLine1Click", false},
+        {File, "ExecuteSelection1", "Execute Se&lection", "Ctrl+Shift+F9", "", 10904,
+         "ExecuteSelection1Click", true},
         {File, "FileExitItem", "E&xit", "Alt+F4", "Alt+X", 10110, "FileExitItemClick", false},
 
         {Edit, "Undo1", "&Undo", "Ctrl+Z", "", 10206, "Undo1Click", true},

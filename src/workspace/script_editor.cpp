@@ -2,8 +2,11 @@
 
 #include "workspace/script_assist.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QHelpEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextBlock>
@@ -65,6 +68,27 @@ void ScriptEditor::changeEvent(QEvent* event) {
     QPlainTextEdit::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         PlaceGutter();
+}
+
+QMenu* ScriptEditor::BuildContextMenu() {
+    QMenu* menu = createStandardContextMenu();
+    bool first = true;
+    for (const char* name : {"ExecuteFromCursorLine1", "ExecuteSelection1"}) {
+        QAction* action = window()->findChild<QAction*>(name);
+        if (!action)
+            continue;
+        if (first)
+            menu->addSeparator();
+        first = false;
+        menu->addAction(action);
+    }
+    return menu;
+}
+
+void ScriptEditor::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = BuildContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 int ScriptEditor::LineAtGutterY(int y) const {

@@ -6,6 +6,8 @@
 
 #include <QPlainTextEdit>
 
+class QMenu;
+
 namespace orvant {
 
 class ScriptEditor : public QPlainTextEdit {
@@ -17,10 +19,14 @@ public:
     int GutterWidth() const;
     // The line (from 1) whose sign is drawn at `y` of the gutter, or 0.
     int LineAtGutterY(int y) const;
+    // The editor's context menu: the usual editing items, then the main window's items that
+    // send from the cursor's line and the selection. The caller owns it.
+    QMenu* BuildContextMenu();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     friend class SignGutter;

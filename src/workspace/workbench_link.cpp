@@ -7,6 +7,10 @@
 #include "workspace/workspace.h"
 #include "workspace/workspace_state.h"
 
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+
 namespace orvant {
 
 WorkbenchLink::WorkbenchLink(Session& session, Operator& op, TMainForm& form)
@@ -50,6 +54,29 @@ std::optional<std::vector<std::string>> WorkbenchLink::ActiveScriptLines() {
     if (TMDIChild* doc = form_.Space().ActiveDocument())
         return doc->Lines();
     return std::nullopt;
+}
+
+QObject* WorkbenchLink::ActiveScriptDocument() {
+    return form_.Space().ActiveDocument();
+}
+
+std::optional<ActiveScript::Selection> WorkbenchLink::ActiveScriptSelection() {
+    TMDIChild* doc = form_.Space().ActiveDocument();
+    if (!doc)
+        return std::nullopt;
+    const QTextCursor cursor = doc->Editor->textCursor();
+    QTextCursor start = cursor;
+    start.setPosition(cursor.selectionStart());
+    QTextCursor end = cursor;
+    end.setPosition(cursor.selectionEnd());
+    Selection selection;
+    selection.selected = cursor.hasSelection();
+    selection.first = static_cast<std::size_t>(start.blockNumber()) + 1;
+    selection.last = static_cast<std::size_t>(end.blockNumber()) + 1;
+    // A selection that ends at the very start of a line holds nothing of that line.
+    if (selection.selected && end.positionInBlock() == 0 && selection.last > selection.first)
+        --selection.last;
+    return selection;
 }
 
 } // namespace orvant

@@ -44,6 +44,8 @@ private:
     void SetMainMenusEnabled(bool enabled) override;
     // The lines of the active editor document.
     std::optional<std::vector<std::string>> ActiveScriptLines() override;
+    QObject* ActiveScriptDocument() override;
+    std::optional<Selection> ActiveScriptSelection() override;
 
     Operator& op_;
     TMainForm& form_;

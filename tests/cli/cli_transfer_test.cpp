@@ -29,11 +29,12 @@ protected:
     static QString Fixture(const char* name) { return QString(ORVANT_FIXTURES "/") + name; }
     // The commands the simulator got after the identification (link check, U20, U15), once
     // `count` of them have arrived (the program may end before the simulator has read them).
-    std::vector<std::string> Downloaded(std::size_t count) const {
-        sim.WaitForLogSize(3 + count, 2.0);
+    // `before`: the log's size before the program ran.
+    std::vector<std::string> Downloaded(std::size_t count, std::size_t before = 0) const {
+        sim.WaitForLogSize(before + 3 + count, 2.0);
         std::vector<std::string> out;
         const auto log = sim.Log();
-        for (std::size_t i = 3; i < log.size(); ++i)
+        for (std::size_t i = before + 3; i < log.size(); ++i)
             out.push_back(log[i].text);
         return out;
     }
@@ -100,6 +101,97 @@ TEST_F(CliTransferTest, SendStopsAtALineTheDeviceTookNoBytesOf) {
                                  "the device took no bytes / "))
         << run.err.toStdString();
     EXPECT_FALSE(run.out.contains("V1000")) << "no line after the failed one";
+}
+
+TEST_F(CliTransferTest, SendFromALineOrAPartSendsOnlyThoseLines) {
+    struct Case {
+        const char* name;
+        QStringList part;
+        std::vector<std::string> sent;
+    };
+    const Case cases[] = {
+        {"from a line", {"--from-line", "4"}, {"V1000", "A64", "M4", "F400", "K"}},
+        {"from the last line", {"--from-line=8"}, {"K"}},
+        {"a part, from a comment line", {"--lines", "3-5"}, {"V1000", "A64"}},
+        {"one line", {"--lines=6-6"}, {"M4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = sim.Log().size();
+        const CliRun run =
+            Cli(QStringList{"send", "--no-reset", "--quiet"} + c.part << Fixture("settings.tsf"));
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(Downloaded(c.sent.size(), before), c.sent);
+    }
+}
+
+TEST_F(CliTransferTest, AStoppedSendSaysWhereToGoOnFrom) {
+    struct Case {
+        const char* name;
+        QStringList part;
+        const char* stopAfter;
+        QString message;
+    };
+    const QString file = Fixture("settings.tsf");
+    const Case cases[] = {
+        {"a whole send",
+         {},
+         "V1000",
+         "stopped before line 5; to go on from there: orvant-cli send --from-line 5 " + file},
+        {"from a line",
+         {"--from-line", "2"},
+         "S200",
+         "stopped before line 4; to go on from there: orvant-cli send --from-line 4 " + file},
+        {"a part",
+         {"--lines", "1-6"},
+         "A64",
+         "stopped before line 6; to go on from there: orvant-cli send --lines 6-6 " + file},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.Stop(); // a new line each time: the last one's flow stays stopped
+        std::string error;
+        ASSERT_TRUE(sim.Start(&error)) << error;
+        sim.StopFlowAfter(c.stopAfter);
+        const CliRun run = Cli(QStringList{"send", "--no-reset", "--quiet"} + c.part << file);
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("orvant-cli send: " + c.message + "\n"))
+            << run.err.toStdString();
+    }
+}
+
+TEST_F(CliTransferTest, BadPartsAreRefusedBeforeThePortOpens) {
+    const QString file = Fixture("short.tsf"); // three lines
+    struct Case {
+        const char* name;
+        QStringList args;
+        QString errPart;
+    };
+    const Case cases[] = {
+        {"line 0", {"--from-line", "0"}, "--from-line needs a line number from 1, not '0'"},
+        {"past the end", {"--from-line", "4"}, "--from-line 4 is past the end of the script"},
+        {"not a number", {"--from-line", "x2"}, "not 'x2'"},
+        {"a negative number", {"--from-line=-1"}, "not '-1'"},
+        {"no value", {"--from-line"}, "--from-line needs a value"},
+        {"A above B", {"--lines", "3-2"}, "not '3-2'"},
+        {"B past the end", {"--lines", "2-9"}, "--lines 2-9 goes past the end of the script"},
+        {"no B", {"--lines", "2-"}, "not '2-'"},
+        {"one number", {"--lines", "2"}, "not '2'"},
+        {"both", {"--from-line", "2", "--lines", "1-2"}, "exclude each other"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList args = QStringList{"send", "--no-reset"} + c.args;
+        if (c.args != QStringList{"--from-line"})
+            args << file;
+        else
+            args.insert(2, file);
+        const CliRun run = Cli(args);
+        EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.errPart)) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("usage: orvant-cli send")) << run.err.toStdString();
+    }
+    EXPECT_TRUE(sim.Log().empty()) << "the port was never opened";
 }
 
 TEST_F(CliTransferTest, SendRefusesWhatItCannotSendSafely) {
@@ -281,6 +373,16 @@ TEST_F(CliTransferTest, SessionLogsOfTheRunsAndTheirListing) {
     EXPECT_EQ(unlogged.exitCode, 0) << unlogged.err.toStdString();
     EXPECT_EQ(unlogged.err.count("session log"), 1) << unlogged.err.toStdString();
     EXPECT_TRUE(unlogged.out.contains("dec")) << unlogged.out.toStdString();
+
+    // A file size limit the log runs into ends neither the command nor its output: the
+    // log is said once and the upload answers (the limit's signal would end the process).
+    const CliRun limited = RunProgram(
+        "/bin/sh",
+        {"-c", "ulimit -f 1; exec \"$0\" \"$@\"", ORVANT_CLI_PROGRAM, "upload", "--no-reset", "U1"},
+        env);
+    EXPECT_EQ(limited.exitCode, 0) << limited.err.toStdString();
+    EXPECT_EQ(limited.err.count("without a session log"), 1) << limited.err.toStdString();
+    EXPECT_TRUE(limited.out.contains("dec")) << limited.out.toStdString();
 }
 
 } // namespace

@@ -74,19 +74,21 @@ TEST_F(ExecuteActiveWinTest, BlankAndCommentLinesOnlySendNothing) {
 TEST_F(ExecuteActiveWinTest, AClosedPortEndsTheDownloadAfterTheFirstSetup) {
     NewDocument({"K", "V1000", "R"});
     op.dialogs.push_back(ScriptedOperator::press(false)); // the operator cancels the setup
+    op.dialogs.push_back(ScriptedOperator::press(false)); // and closes the offer to resume
     EXPECT_TRUE(Run("ExecuteActiveWin1Click"));
     EXPECT_EQ(op.events, (QStringList{"Warning: COM port not initiated.\rPlease set Serial "
                                       "Setup Values",
-                                      "Dialog: TSetSerialDlg"}));
+                                      "Dialog: TSetSerialDlg", "Dialog: TDownloadStoppedDlg"}));
     EXPECT_TRUE(sim.Log().empty());
 }
 
 TEST_F(ExecuteActiveWinTest, AVanishedDeviceStopsTheDownloadWithTheLineAndTheReason) {
     OpenLink();
     NewDocument({"; first", "K", "R"});
-    sim.Stop(); // the adapter is unplugged
+    sim.Stop();                                           // the adapter is unplugged
+    op.dialogs.push_back(ScriptedOperator::press(false)); // the offer to resume: Close
     EXPECT_TRUE(Run("ExecuteActiveWin1Click"));
-    ASSERT_EQ(op.events.size(), 2) << op.events.join("|").toStdString();
+    ASSERT_EQ(op.events.size(), 3) << op.events.join("|").toStdString();
     EXPECT_EQ(op.events[0], "Sound: CriticalStop");
     EXPECT_TRUE(op.events[1].startsWith("Error: Download stopped: Line     2 could not be "
                                         "written\r"))
@@ -108,12 +110,13 @@ TEST_F(ExecuteActiveWinTest, ProgressDialogCancelStopsBeforeTheNextLine) {
         EXPECT_EQ(dialog->RemainingLabel->text(), "Remaining: 0:02"); // 3 × 0.5 s, rounded up
         dialog->CancelBtn->click();
     });
+    op.dialogs.push_back(ScriptedOperator::press(false)); // the offer to resume: Close
     EXPECT_TRUE(Run("ExecuteActiveWin1Click"));
     EXPECT_TRUE(shown);
     EXPECT_FALSE(sim.WaitForLogSize(2, 0.8));
     EXPECT_EQ(SimCommands(), std::vector<std::string>{"K"});
     EXPECT_EQ(form->Space().TraceWin()->Editor->LineCount(), 1u);
-    EXPECT_TRUE(op.events.isEmpty());
+    EXPECT_EQ(op.events, QStringList{"Dialog: TDownloadStoppedDlg"});
 }
 
 TEST_F(ExecuteActiveWinTest, AShortDownloadShowsNoProgressDialog) {
