@@ -159,6 +159,10 @@ TEST_P(ResumeStopTable, StoppedRunAndResumeSendWhatOneWholeDownloadSends) {
             sim.StopFlow();
             break;
         case Stop::Vanished:
+            // The lines the stopped run sent are read first: bytes still in the terminal's
+            // queue when the device goes are lost with it, which a busy machine would make
+            // happen to the last line sent at random.
+            EXPECT_TRUE(sim.WaitForLogSize(1 + row.sentBefore, 5.0));
             sim.Stop();
             break;
         }
