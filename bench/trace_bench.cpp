@@ -41,6 +41,7 @@
 #include <fstream>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -214,6 +215,31 @@ void BM_LogCostOnAMillionLines(benchmark::State& state) {
     state.counters["ratio"] = logged / plain;
 }
 BENCHMARK(BM_LogCostOnAMillionLines)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// What the log alone adds to one trace line: stamp, conversion and store, the reserve taken
+// as the log grows (on the state folder's disk).
+void BM_LogOneTraceLine(benchmark::State& state) {
+    const QString parent = QString::fromStdString(orvant::SessionLogFolder());
+    QDir().mkpath(parent);
+    QTemporaryDir folder(parent + "/bench-XXXXXX");
+    if (!folder.isValid()) {
+        state.SkipWithError("no folder for the logs");
+        return;
+    }
+    std::vector<QString> lines;
+    for (int i = 0; i < 3000; ++i)
+        lines.push_back(TraceLine(i));
+    orvant::SessionLog log(folder.path().toStdString(), "trace_bench", "0", {});
+    std::size_t i = 0;
+    for (auto _ : state) {
+        orvant::LogTraceLine(log, lines[i]);
+        i = i + 1 == lines.size() ? 0 : i + 1;
+    }
+    if (!log.Problem().empty())
+        state.SkipWithError(log.Problem().c_str());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LogOneTraceLine)->Iterations(kLines);
 
 // A controller that talks without pause at 9600 Bd (960 bytes a second, a few bytes at a
 // time) for three seconds, every byte traced in the window and logged through the link as

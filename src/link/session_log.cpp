@@ -4,17 +4,25 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <x86intrin.h>
+#define ORVANT_STAMP_COUNTER 1
+#endif
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace orvant {
 
@@ -22,8 +30,10 @@ namespace {
 
 constexpr char kPrefix[] = "session-";
 constexpr char kSuffix[] = ".log";
-// The part of the file mapped for lines to come; what is not used of it is cut off at the end.
-constexpr std::size_t kReserveBytes = 1024 * 1024;
+// The reserve for lines to come is taken a piece at a time; what is not used of it is cut off
+// at the end. The mapping spans several pieces, so that it moves along the file seldom.
+constexpr std::size_t kReservePiece = 1024 * 1024;
+constexpr std::size_t kMapWindow = 16 * kReservePiece;
 // Where `orvant-cli log` looks for the model.
 constexpr std::uint64_t kHeadBytes = 64 * 1024;
 
@@ -129,6 +139,137 @@ std::string ModelOfHead(std::string_view head) {
     }
     return model;
 }
+
+// The guard against a log cut under its mapping. When another program shortens a log that is
+// written (": > file", "truncate -s 0", a cleaning tool), the next line stored into a page
+// beyond the file's new end raises SIGBUS. While a log is mapped, a handler catches the
+// SIGBUS of an address inside a log's mapping: it lays private memory over that mapping, so
+// the store in flight completes harmlessly, and marks the log cut; the log sees the mark
+// after the store and stops with a report. Any other SIGBUS goes to the disposition that was
+// there before the guard.
+struct MappedLog {
+    std::atomic<bool> taken{false};
+    std::atomic<std::uintptr_t> begin{0}; // 0 while nothing is mapped
+    std::atomic<std::uintptr_t> end{0};
+    std::atomic<bool> cut{false};
+};
+static_assert(std::atomic<std::uintptr_t>::is_always_lock_free &&
+                  std::atomic<bool>::is_always_lock_free,
+              "the guard reads them in a signal handler");
+
+constexpr int kGuardedLogs = 16;
+MappedLog gMappedLogs[kGuardedLogs];
+struct sigaction gBusErrorBefore {};
+std::mutex gGuardMutex; // installing and removing the handler; never taken in the handler
+int gGuardUsers = 0;
+
+void OnBusError(int signal, siginfo_t* info, void* context) {
+    const int savedErrno = errno;
+    const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    for (MappedLog& log : gMappedLogs) {
+        const std::uintptr_t begin = log.begin.load();
+        const std::uintptr_t end = log.end.load();
+        if (begin == 0 || address < begin || address >= end)
+            continue;
+        // The file was cut under this log's mapping: private zeros take the mapping's place.
+        if (::mmap(reinterpret_cast<void*>(begin), end - begin, PROT_READ | PROT_WRITE,
+                   MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) != MAP_FAILED) {
+            log.cut.store(true);
+            errno = savedErrno;
+            return;
+        }
+    }
+    // Not a log's: back to the disposition before the guard. A fault repeats when the store is
+    // retried on return and meets it; a SIGBUS sent by a process is sent again.
+    ::sigaction(SIGBUS, &gBusErrorBefore, nullptr);
+    if (info->si_code <= 0)
+        ::raise(signal);
+    (void)context;
+    errno = savedErrno;
+}
+
+// A slot of the guard for one log, -1 when all are taken. The handler is installed while
+// any slot is taken.
+int TakeGuardSlot() {
+    for (int slot = 0; slot < kGuardedLogs; ++slot) {
+        bool expected = false;
+        if (!gMappedLogs[slot].taken.compare_exchange_strong(expected, true))
+            continue;
+        gMappedLogs[slot].cut.store(false);
+        const std::lock_guard<std::mutex> lock(gGuardMutex);
+        if (gGuardUsers++ == 0) {
+            struct sigaction action {};
+            action.sa_sigaction = OnBusError;
+            action.sa_flags = SA_SIGINFO | SA_RESTART;
+            sigemptyset(&action.sa_mask);
+            ::sigaction(SIGBUS, &action, &gBusErrorBefore);
+        }
+        return slot;
+    }
+    return -1;
+}
+
+void ReleaseGuardSlot(int slot) {
+    gMappedLogs[slot].begin.store(0);
+    gMappedLogs[slot].end.store(0);
+    const std::lock_guard<std::mutex> lock(gGuardMutex);
+    if (--gGuardUsers == 0) {
+        // Restored only while the handler is still the guard's.
+        struct sigaction current {};
+        if (::sigaction(SIGBUS, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) &&
+            current.sa_sigaction == OnBusError)
+            ::sigaction(SIGBUS, &gBusErrorBefore, nullptr);
+    }
+    gMappedLogs[slot].taken.store(false);
+}
+
+void GuardMapping(int slot, const char* map, std::size_t length) {
+    gMappedLogs[slot].begin.store(0);
+    gMappedLogs[slot].end.store(reinterpret_cast<std::uintptr_t>(map) + length);
+    gMappedLogs[slot].begin.store(reinterpret_cast<std::uintptr_t>(map));
+}
+
+void UnguardMapping(int slot) {
+    gMappedLogs[slot].begin.store(0);
+}
+
+bool MappingCut(int slot) {
+    return gMappedLogs[slot].cut.load(std::memory_order_relaxed);
+}
+
+std::int64_t MonotonicNs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+#ifdef ORVANT_STAMP_COUNTER
+// The time-stamp counter stands in for the clock between two readings only where the kernel
+// itself keeps time with it: it then runs at a constant rate, on every processor alike and
+// through sleep states.
+bool KernelKeepsTimeWithTheCounter() {
+    static const bool counter = [] {
+        const int fd = ::open("/sys/devices/system/clocksource/clocksource0/current_clocksource",
+                              O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            return false;
+        char name[16] = {};
+        const ssize_t n = ::read(fd, name, sizeof name - 1);
+        ::close(fd);
+        return n >= 3 && std::string_view(name, static_cast<std::size_t>(n)) == "tsc\n";
+    }();
+    return counter;
+}
+#endif
+
+// The counter's rate is measured over at least this time against the monotonic clock, and
+// taken 1 % lower (the clock is slewed by at most 0.05 %). The clock is read before the counter
+// at the start and after it at the end, so that a pause between the two readings can only make
+// the rate lower.
+constexpr std::int64_t kCounterMeasureNs = 2 * 1000 * 1000;
+// A millisecond is taken to end this much before it does: the counter may be read a little
+// ahead of the instructions before it.
+constexpr std::int64_t kMillisecondMarginNs = 2000;
 
 } // namespace
 
@@ -241,6 +382,17 @@ SessionLog::SessionLog(std::string folder, std::string program, std::string vers
         Fail("cannot lock the session log " + path_ + ": " + std::strerror(errno));
         return;
     }
+    guardSlot_ = TakeGuardSlot();
+    if (guardSlot_ < 0) {
+        Fail("cannot begin the session log " + path_ + ": too many logs are written at once");
+        return;
+    }
+#ifdef ORVANT_STAMP_COUNTER
+    if (KernelKeepsTimeWithTheCounter()) {
+        counter_.measureNs = MonotonicNs();
+        counter_.measureAt = __rdtsc();
+    }
+#endif
     char millisText[8];
     std::snprintf(millisText, sizeof millisText, ".%03d", millis);
     Put({"; ORVANT PC Utilities session log\n; program: ", program, "\n; version: ", version,
@@ -252,12 +404,20 @@ SessionLog::~SessionLog() {
 }
 
 void SessionLog::Close() {
-    if (map_)
+    if (map_) {
+        UnguardMapping(guardSlot_);
         ::munmap(map_, mapLength_);
+    }
     map_ = nullptr;
+    if (guardSlot_ >= 0)
+        ReleaseGuardSlot(guardSlot_);
+    guardSlot_ = -1;
     if (fd_ >= 0) {
-        // The reserve not used is cut off; a log left longer is trimmed at a later start.
-        if (::ftruncate(fd_, static_cast<off_t>(size_)) != 0) {
+        // The reserve not used is cut off; a log left longer is trimmed at a later start. A log
+        // that another program cut shorter is left so, never filled up with zeros again.
+        struct stat entry {};
+        if (::fstat(fd_, &entry) == 0 && static_cast<std::uint64_t>(entry.st_size) > size_ &&
+            ::ftruncate(fd_, static_cast<off_t>(size_)) != 0) {
         }
         ::close(fd_);
     }
@@ -274,35 +434,55 @@ void SessionLog::Fail(const std::string& problem) {
 }
 
 bool SessionLog::Reserve(std::size_t bytes) {
-    if (size_ + bytes <= mapOffset_ + mapLength_)
+    if (size_ + bytes <= reserved_)
         return true;
     static const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
-    const std::uint64_t offset = size_ / page * page;
-    const std::uint64_t needed = (size_ + bytes - offset + page - 1) / page * page;
-    const auto length = static_cast<std::size_t>(std::max<std::uint64_t>(kReserveBytes, needed));
-    // The blocks are taken now, so that a full disk is an error here and never a fault when
+    // Whole pieces, as many as the bytes need (a line longer than a piece takes more).
+    const std::uint64_t end = (size_ + bytes + kReservePiece - 1) / kReservePiece * kReservePiece;
+    // The blocks are taken first, so that a full disk is an error here and never a fault when
     // a line is stored.
-    if (const int error =
-            ::posix_fallocate(fd_, static_cast<off_t>(offset), static_cast<off_t>(length));
+    if (const int error = ::posix_fallocate(fd_, static_cast<off_t>(reserved_),
+                                            static_cast<off_t>(end - reserved_));
         error != 0) {
         Fail("cannot write the session log " + path_ + ": " + std::strerror(error));
         return false;
     }
-    if (map_)
+    // Then the piece is written with zeros: that brings its pages into memory in large runs, ready
+    // for the lines, where a page made at the first store of each costs the most of a line.
+    static char zeros[kReservePiece];
+    for (std::uint64_t at = reserved_; at < end;) {
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(end - at, sizeof zeros));
+        const ssize_t written = ::pwrite(fd_, zeros, want, static_cast<off_t>(at));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            Fail("cannot write the session log " + path_ + ": " +
+                 std::strerror(written < 0 ? errno : EIO));
+            return false;
+        }
+        at += static_cast<std::uint64_t>(written);
+    }
+    reserved_ = end;
+    if (map_ && reserved_ <= mapOffset_ + mapLength_)
+        return true;
+    // The mapping moves on: from the page of the next line, over a window of the file that
+    // holds the reserve and the pieces to come.
+    const std::uint64_t offset = size_ / page * page;
+    const auto length = static_cast<std::size_t>(
+        std::max<std::uint64_t>(kMapWindow, (reserved_ - offset + page - 1) / page * page));
+    if (map_) {
+        UnguardMapping(guardSlot_);
         ::munmap(map_, mapLength_);
+        map_ = nullptr;
+    }
     void* map = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd_,
                        static_cast<off_t>(offset));
     if (map == MAP_FAILED) {
-        map_ = nullptr;
         Fail("cannot write the session log " + path_ + ": " + std::strerror(errno));
         return false;
     }
-#ifdef MADV_POPULATE_WRITE
-    // The reserve's pages made writable at once, in one go rather than a fault per page while
-    // lines are stored; a kernel that cannot do so faults them in as they are used.
-    ::madvise(map, length, MADV_POPULATE_WRITE);
-#endif
     map_ = static_cast<char*>(map);
+    GuardMapping(guardSlot_, map_, length);
     mapOffset_ = offset;
     mapLength_ = length;
     return true;
@@ -322,9 +502,32 @@ void SessionLog::Put(std::initializer_list<std::string_view> parts) {
         at += part.size();
     }
     size_ += bytes;
+    if (MappingCut(guardSlot_)) [[unlikely]]
+        StopCut();
+}
+
+void SessionLog::StopCut() {
+    struct stat entry {};
+    if (::fstat(fd_, &entry) == 0 && static_cast<std::uint64_t>(entry.st_size) < size_)
+        Fail("the session log " + path_ + " was cut short by another program; " +
+             "the lines after that are not logged");
+    else // the file's length is whole: the file system refused a page of it
+        Fail("cannot write the session log " + path_ + ": the file system refused a page of it");
 }
 
 std::string_view SessionLog::Stamp() {
+    // "2026-12-13 00:24:55.123 ": the date and the second change seldom, the millisecond at
+    // most once a millisecond. The clock is read when the counter says that the millisecond of
+    // its last reading may have ended; before that, the stamp is the same.
+#ifdef ORVANT_STAMP_COUNTER
+    std::uint64_t ticks = 0;
+    if (counter_.measureNs >= 0) {
+        ticks = __rdtsc();
+        // Unsigned: a counter behind the last reading (another processor) reads the clock.
+        if (ticks - counter_.readAt < counter_.holds)
+            return stampPrefix_;
+    }
+#endif
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     if (now.tv_sec != stampSecond_) {
@@ -336,6 +539,21 @@ std::string_view SessionLog::Stamp() {
     digits[0] = static_cast<char>('0' + millis / 100);
     digits[1] = static_cast<char>('0' + millis / 10 % 10);
     digits[2] = static_cast<char>('0' + millis % 10);
+#ifdef ORVANT_STAMP_COUNTER
+    if (counter_.measureNs >= 0) {
+        if (counter_.ticksPerNs == 0) {
+            const std::int64_t elapsed = MonotonicNs() - counter_.measureNs;
+            if (elapsed >= kCounterMeasureNs && ticks > counter_.measureAt)
+                counter_.ticksPerNs = 0.99 * static_cast<double>(ticks - counter_.measureAt) /
+                                      static_cast<double>(elapsed);
+        }
+        const std::int64_t left = 1000000 - now.tv_nsec % 1000000 - kMillisecondMarginNs;
+        counter_.readAt = ticks;
+        counter_.holds =
+            left > 0 ? static_cast<std::uint64_t>(static_cast<double>(left) * counter_.ticksPerNs)
+                     : 0;
+    }
+#endif
     return stampPrefix_;
 }
 

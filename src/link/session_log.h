@@ -6,15 +6,18 @@
 // Records of the link set-up and of downloads are comment lines (";") among the trace lines.
 //
 // Each line is stored in the file's pages as it is traced, through a shared mapping of a
-// reserve of the file (taken in blocks of 1 MiB, so that a full disk is an error when the
-// reserve is taken, never when a line is stored): a process killed at any moment leaves in
-// the file every line traced before, and at most the one in flight is missing. The log does
-// not sync to disk. The reserve not used is cut off when the log is closed; a killed run's
-// log keeps zero bytes after its last line until the next start trims them (each run holds a
-// lock on its log, so that a start never trims a log that is still written).
+// reserve of the file (taken 1 MiB at a time and written with zeros, so that a full disk is an
+// error when the reserve is taken, never when a line is stored; the mapping spans 16 MiB of
+// the file): a process killed at any moment leaves in the file every line traced before, and at
+// most the one in flight is missing. The log does not sync to disk. The reserve not used is cut
+// off when the log is closed; a killed run's log keeps zero bytes after its last line until the
+// next start trims them (each run holds a lock on its log, so that a start never trims a log
+// that is still written).
 //
 // A log that cannot be written (the folder is not usable, the disk is full, the file size
-// limit) is reported once through the problem callback and the run goes on without it.
+// limit) is reported once through the problem callback and the run goes on without it. So is
+// a log that another program cuts shorter while it is written: a guard catches the bus error
+// that the next store into the mapping raises, and the run goes on.
 
 #include <cstdint>
 #include <ctime>
@@ -91,18 +94,32 @@ private:
     bool Reserve(std::size_t bytes);
     void Close();
     void Fail(const std::string& problem);
+    // Stops the log whose mapping lost its file under a store (the file cut by another
+    // program), with the report.
+    void StopCut();
 
     std::string folder_;
     std::string path_;
     std::string problem_;
     ProblemReport report_;
     int fd_ = -1;
-    char* map_ = nullptr;         // the mapped reserve
+    int guardSlot_ = -1;  // this log's place in the guard against a file cut under the mapping
+    char* map_ = nullptr; // the mapped reserve
     std::uint64_t mapOffset_ = 0; // where it begins in the file
     std::size_t mapLength_ = 0;
-    std::uint64_t size_ = 0; // the bytes of the log
+    std::uint64_t size_ = 0;     // the bytes of the log
+    std::uint64_t reserved_ = 0; // where the reserve ends in the file
     std::time_t stampSecond_ = -1;
     std::string stampPrefix_; // "2026-12-13 00:24:55.000 " of stampSecond_
+    // The stamp's millisecond holds while the processor's time-stamp counter says that it
+    // cannot have ended yet: the clock is read about once a millisecond, however many lines.
+    struct StampCounter {
+        double ticksPerNs = 0;       // a lower bound of the counter's rate; 0: not known (yet)
+        std::uint64_t readAt = 0;    // the counter just before the clock's last reading
+        std::uint64_t holds = 0;     // ticks after readAt while its millisecond surely lasts
+        std::uint64_t measureAt = 0; // the counter and the monotonic clock when its rate began
+        std::int64_t measureNs = -1; // to be measured; -1: the counter is not used
+    } counter_;
 };
 
 // One log of the folder, as `orvant-cli log` lists it.

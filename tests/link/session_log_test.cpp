@@ -10,12 +10,16 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -115,6 +119,49 @@ TEST_F(SessionLogTest, HeaderThenStampedLinesThatReachTheFileAsTheyAreTraced) {
     EXPECT_TRUE(problems.empty());
 }
 
+// "2026-12-13 00:24:55.123" of a clock reading, as the stamp writes it.
+std::string StampOf(const timespec& t) {
+    std::tm local{};
+    ::localtime_r(&t.tv_sec, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    char millis[8];
+    std::snprintf(millis, sizeof millis, ".%03d", static_cast<int>(t.tv_nsec / 1000000));
+    return std::string(text) + millis;
+}
+
+TEST_F(SessionLogTest, EachStampIsTheTimeOfItsLineToTheMillisecond) {
+    // Lines as fast as they come, long enough for the stamp to stop reading the clock for each.
+    SessionLog log(Folder(), "orvant", "1", Report());
+    const std::size_t header = TextOf(log.Path()).size();
+    std::vector<std::pair<timespec, timespec>> times;
+    timespec start{};
+    ::clock_gettime(CLOCK_MONOTONIC, &start);
+    for (timespec now = start; now.tv_sec - start.tv_sec < 1 && times.size() < 200000;) {
+        timespec before{}, after{};
+        ::clock_gettime(CLOCK_REALTIME, &before);
+        log.Line("INPUT 65");
+        ::clock_gettime(CLOCK_REALTIME, &after);
+        times.emplace_back(before, after);
+        if (times.size() % 1000 == 0)
+            ::clock_gettime(CLOCK_MONOTONIC, &now);
+    }
+    const std::vector<std::string> lines = SplitLines(TextOf(log.Path()).substr(header));
+    ASSERT_EQ(lines.size(), times.size());
+    int wrong = 0;
+    for (std::size_t i = 0; i < lines.size() && wrong < 5; ++i) {
+        const std::string stamp = lines[i].substr(0, 23);
+        const std::string earliest = StampOf(times[i].first);
+        const std::string latest = StampOf(times[i].second);
+        if (stamp < earliest || stamp > latest) {
+            ++wrong;
+            ADD_FAILURE() << "line " << i << " stamped " << stamp << ", traced between " << earliest
+                          << " and " << latest;
+        }
+    }
+    EXPECT_TRUE(problems.empty());
+}
+
 TEST_F(SessionLogTest, StartRemovesLogsBeyondTheTwentyNewestAndBeyondAHundredMegabytes) {
     ASSERT_EQ(::mkdir(Folder().c_str(), 0700), 0);
     for (int day = 1; day <= 25; ++day) {
@@ -178,6 +225,70 @@ TEST_F(SessionLogTest, AWriteThatFailsIsReportedOnceAndTheLogStops) {
     EXPECT_TRUE(text.ends_with("the line of " + std::to_string(stored - 2) + "\n"))
         << text.substr(text.size() - 100);
     EXPECT_EQ(text.find("K\t\t;12:00:01"), std::string::npos);
+}
+
+TEST_F(SessionLogTest, ALogCutShortByAnotherProgramIsReportedOnceAndTheRunGoesOn) {
+    // As ": > file" or "truncate -s" from a shell, while the log is written.
+    struct sigaction before {};
+    ASSERT_EQ(::sigaction(SIGBUS, nullptr, &before), 0);
+    struct Cut {
+        const char* name;
+        off_t size;
+    };
+    for (const Cut cut : {Cut{"emptied", 0}, Cut{"cut within its text", 4096}}) {
+        SCOPED_TRACE(cut.name);
+        problems.clear();
+        SessionLog log(Folder(), "orvant", "1", Report());
+        for (int i = 0; i < 300; ++i) // some pages of text
+            log.Line("V1500\t\t;12:00:00 the line of " + std::to_string(i));
+        const std::string before = TextOf(log.Path());
+        ASSERT_EQ(::truncate(log.Path().c_str(), cut.size), 0);
+        for (int i = 0; i < 100; ++i)
+            log.Line("K\t\t;12:00:01");
+        log.Record("download: a.tsf, 2 lines sent, 0.100 s, completed");
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_NE(
+            problems[0].find("the session log " + log.Path() + " was cut short by another program"),
+            std::string::npos)
+            << problems[0];
+        EXPECT_EQ(ReadAll(log.Path()), before.substr(0, static_cast<std::size_t>(cut.size)))
+            << "the file stays as the other program left it";
+        SessionLog next(Folder(), "orvant", "1", Report());
+        next.Line("V1500");
+        EXPECT_TRUE(TextOf(next.Path()).ends_with("V1500\n")) << "a later log is written";
+        EXPECT_EQ(problems.size(), 1u);
+    }
+    struct sigaction after {};
+    ASSERT_EQ(::sigaction(SIGBUS, nullptr, &after), 0);
+    EXPECT_EQ(after.sa_handler, before.sa_handler) << "the guard is gone with the last log";
+}
+
+TEST_F(SessionLogTest, ABusErrorElsewhereIsNotTakenForTheLogs) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string other = Folder() + "-other";
+    EXPECT_DEATH(
+        {
+            SessionLog log(Folder(), "orvant", "1", {});
+            // A mapping of another file that is cut: its store still faults as it would
+            // without the log.
+            const int fd = ::open(other.c_str(), O_RDWR | O_CREAT, 0600);
+            if (fd < 0 || ::ftruncate(fd, 8192) != 0)
+                std::_Exit(0);
+            auto* map = static_cast<volatile char*>(
+                ::mmap(nullptr, 8192, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+            if (map == MAP_FAILED || ::ftruncate(fd, 0) != 0)
+                std::_Exit(0);
+            map[4096] = 'x';
+            std::_Exit(0);
+        },
+        "");
+    EXPECT_DEATH(
+        {
+            SessionLog log(Folder(), "orvant", "1", {});
+            ::raise(SIGBUS);
+            std::_Exit(0);
+        },
+        "");
 }
 
 TEST_F(SessionLogTest, AStartTrimsTheReserveOfLogsThatNoRunWritesAnyMore) {
