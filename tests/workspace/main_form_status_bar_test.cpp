@@ -28,6 +28,11 @@ protected:
     }
 
     void Settle() const { QApplication::processEvents(); }
+
+    static QString ModelText(std::uint8_t code) {
+        return QString::fromUtf8(ModelStatusText(code).data(),
+                                 static_cast<int>(ModelStatusText(code).size()));
+    }
 };
 
 const char* const kLongestLinkText = "Serial: COM4, 9600 Bd";
@@ -37,8 +42,7 @@ TEST_F(StatusBarTest, EveryModelTextAndTheLinkTextAreWhole) {
     ASSERT_NE(Panel(0), nullptr);
     form->SetPanelText(1, kLongestLinkText);
     for (std::uint8_t code = 0; code <= 10; ++code) {
-        const QString text = QString::fromUtf8(ModelStatusText(code).data(),
-                                               static_cast<int>(ModelStatusText(code).size()));
+        const QString text = ModelText(code);
         SCOPED_TRACE(text.toStdString());
         form->SetPanelText(0, text);
         Settle();
@@ -56,8 +60,7 @@ TEST_F(StatusBarTest, ThePanelsDoNotOverlapAtTheFirstWindowSize) {
     form->SetPanelText(1, kLongestLinkText);
     form->SetPanelText(2, kLinkedSummary);
     for (std::uint8_t code = 0; code <= 10; ++code) {
-        const QString text = QString::fromUtf8(ModelStatusText(code).data(),
-                                               static_cast<int>(ModelStatusText(code).size()));
+        const QString text = ModelText(code);
         SCOPED_TRACE(text.toStdString());
         form->SetPanelText(0, text);
         Settle();
