@@ -153,9 +153,9 @@ void TMainForm::BuildStatusBar() {
         panels_[i]->setFixedWidth(kFixedPanelWidths[i]);
         statusBar()->addWidget(panels_[i]);
     }
-    // Its least width stays small, so that a long summary never widens the window and the
-    // longest model and link texts still fit beside it at the window's first size.
-    panels_[2]->setMinimumWidth(40);
+    // Its least width is its design width, so a long summary never widens the window; it
+    // gives up what panels 0 and 1 grow by (see FitPanelWidth).
+    panels_[2]->setMinimumWidth(kPanel2Width);
     panels_[2]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusBar()->addWidget(panels_[2], 1);
 }
@@ -167,6 +167,12 @@ void TMainForm::FitPanelWidth(int panel) {
     const int needed = label->sizeHint().width(); // the text, margins and frame
     if (needed > label->width() || label->width() < kFixedPanelWidths[panel])
         label->setFixedWidth(std::max(needed, kFixedPanelWidths[panel]));
+    // What panels 0 and 1 grow by comes out of panel 2's least width, so that the three still
+    // lie side by side at the window's first size instead of a long model text running under
+    // panel 1.
+    const int grown =
+        panels_[0]->width() - kFixedPanelWidths[0] + panels_[1]->width() - kFixedPanelWidths[1];
+    panels_[2]->setMinimumWidth(std::max(kPanel2LeastWidth, kPanel2Width - grown));
 }
 
 void TMainForm::changeEvent(QEvent* event) {

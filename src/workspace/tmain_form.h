@@ -97,6 +97,8 @@ private:
     QList<QAction*> windowListActions_;
     QHash<QString, QToolButton*> toolButtons_;
     static constexpr int kFixedPanelWidths[2] = {200, 140}; // least widths of panels 0, 1
+    static constexpr int kPanel2Width = 90;                 // panel 2's design width
+    static constexpr int kPanel2LeastWidth = 30; // what it keeps when panels 0 and 1 have grown
     QLabel* panels_[3] = {};
     bool destroying_ = false;
     bool shutDownDone_ = false;
