@@ -56,6 +56,22 @@ public:
     bool setUpPrinter(QPrinter&) override { return false; }
 };
 
+// A trace window in a workspace, shown as the workbench shows it; `sized` gives it the
+// size of a docked trace window.
+struct ShownTrace {
+    explicit ShownTrace(orvant::Operator& op, bool sized = true)
+        : trace(new orvant::TTraceWin(op)) {
+        area.resize(800, 600);
+        area.addSubWindow(trace);
+        area.show();
+        if (sized)
+            trace->resize(400, 500);
+        trace->show();
+    }
+    QMdiArea area;
+    orvant::TTraceWin* trace; // owned by the area
+};
+
 long ResidentKiB() {
     std::ifstream status("/proc/self/status");
     std::string key;
@@ -85,13 +101,8 @@ void BM_AppendMillionLines(benchmark::State& state) {
     SilentOperator op;
     for (auto _ : state) {
         state.PauseTiming();
-        QMdiArea area;
-        area.resize(800, 600);
-        auto* trace = new orvant::TTraceWin(op);
-        area.addSubWindow(trace);
-        area.show();
-        trace->resize(400, 500);
-        trace->show();
+        ShownTrace shown(op);
+        orvant::TTraceWin* trace = shown.trace;
         QApplication::processEvents();
         const long before = ResidentKiB();
         state.ResumeTiming();
@@ -136,12 +147,8 @@ void BM_OneHourOfReceivedBytesAt9600Bd(benchmark::State& state) {
     SilentOperator op;
     for (auto _ : state) {
         state.PauseTiming();
-        QMdiArea area;
-        area.resize(800, 600);
-        auto* trace = new orvant::TTraceWin(op);
-        area.addSubWindow(trace);
-        area.show();
-        trace->show();
+        ShownTrace shown(op, false);
+        orvant::TTraceWin* trace = shown.trace;
         QApplication::processEvents();
         const long before = ResidentKiB();
         state.ResumeTiming();
@@ -167,13 +174,8 @@ BENCHMARK(BM_OneHourOfReceivedBytesAt9600Bd)->Unit(benchmark::kMillisecond)->Ite
 // as the workbench joins them. Milliseconds taken.
 double TraceMillion(orvant::SessionLog* log) {
     SilentOperator op;
-    QMdiArea area;
-    area.resize(800, 600);
-    auto* trace = new orvant::TTraceWin(op);
-    area.addSubWindow(trace);
-    area.show();
-    trace->resize(400, 500);
-    trace->show();
+    ShownTrace shown(op);
+    orvant::TTraceWin* trace = shown.trace;
     QApplication::processEvents();
     QElapsedTimer timer;
     timer.start();
@@ -264,12 +266,8 @@ void BM_StallWhileTracingAndLogging9600Bd(benchmark::State& state) {
         state.SkipWithError("port did not open");
         return;
     }
-    QMdiArea area;
-    area.resize(800, 600);
-    auto* trace = new orvant::TTraceWin(op);
-    area.addSubWindow(trace);
-    area.show();
-    trace->show();
+    ShownTrace shown(op, false);
+    orvant::TTraceWin* trace = shown.trace;
     QObject::connect(&stack.Link(), &orvant::ControllerLink::traceLine, trace,
                      &orvant::TTraceWin::AppendTraceLine);
     orvant::JoinSessionLog(stack, session, log);
@@ -320,13 +318,8 @@ BENCHMARK(BM_StallWhileTracingAndLogging9600Bd)->Unit(benchmark::kMillisecond)->
 
 void BM_ScrollAndRepaintAtAMillion(benchmark::State& state) {
     SilentOperator op;
-    QMdiArea area;
-    area.resize(800, 600);
-    auto* trace = new orvant::TTraceWin(op);
-    area.addSubWindow(trace);
-    area.show();
-    trace->resize(400, 500);
-    trace->show();
+    ShownTrace shown(op);
+    orvant::TTraceWin* trace = shown.trace;
     for (int i = 0; i < kLines; ++i)
         trace->AppendTraceLine(TraceLine(i));
     trace->Editor->Flush();

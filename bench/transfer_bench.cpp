@@ -128,6 +128,14 @@ struct LinkEnd {
     }
 };
 
+// A script of `lines` lines: index moves and kills in turn.
+std::vector<std::string> MovesAndStops(std::size_t lines) {
+    std::vector<std::string> script;
+    for (std::size_t i = 0; i < lines; ++i)
+        script.push_back(i % 2 ? "K" : "F" + std::to_string(100 + i));
+    return script;
+}
+
 void BM_Download(benchmark::State& state) {
     const auto model = static_cast<std::uint8_t>(state.range(0));
     const auto lines = static_cast<std::size_t>(state.range(1));
@@ -138,9 +146,7 @@ void BM_Download(benchmark::State& state) {
         return;
     }
     const double gap = orvant::SendGapSeconds(model);
-    std::vector<std::string> script;
-    for (std::size_t i = 0; i < lines; ++i)
-        script.push_back(i % 2 ? "K" : "F" + std::to_string(100 + i));
+    const std::vector<std::string> script = MovesAndStops(lines);
 
     double ratio = 0;
     double maxUnservicedMs = 0;
@@ -199,9 +205,7 @@ void BM_ResumedDownload(benchmark::State& state) {
         return;
     }
     const double gap = orvant::SendGapSeconds(model);
-    std::vector<std::string> script;
-    for (std::size_t i = 0; i < lines; ++i)
-        script.push_back(i % 2 ? "K" : "F" + std::to_string(100 + i));
+    const std::vector<std::string> script = MovesAndStops(lines);
 
     double ratio = 0;
     int shortGaps = 0;

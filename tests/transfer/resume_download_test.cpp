@@ -94,6 +94,18 @@ void PrintTo(const StopRow& row, std::ostream* out) {
 
 class ResumeDownloadTest : public TransferTest {
 protected:
+    // Answers the next offer after a stop with its way on (`goOn`) or Close, keeping its text
+    // and the caption of its way on.
+    void AnswerOffer(bool goOn) {
+        op.dialogs.push_back([this, goOn](QDialog& d) {
+            auto& box = static_cast<TDownloadStoppedDlg&>(d);
+            seenOffer = box.MessageLabel->text();
+            seenCaption = box.GoOnBtn->text();
+            return ScriptedOperator::pressButton(d, goOn);
+        });
+    }
+    QString seenOffer;
+    QString seenCaption;
     // Runs `action` once, in the send gap after `sent` lines went out, while the progress
     // dialog of the running download shows.
     void AtProgress(std::size_t sent, std::function<void()> action) {
@@ -167,15 +179,8 @@ TEST_P(ResumeStopTable, StoppedRunAndResumeSendWhatOneWholeDownloadSends) {
             break;
         }
     });
-    QString offer;
-    QString caption;
-    op.dialogs.push_back([&](QDialog& d) {
-        auto& box = static_cast<TDownloadStoppedDlg&>(d);
-        offer = box.MessageLabel->text();
-        caption = box.GoOnBtn->text();
-        // Cancel goes on from the box; the others once the device is back, from the menu.
-        return ScriptedOperator::pressButton(d, row.stop == Stop::Cancel);
-    });
+    // Cancel goes on from the box; the others once the device is back, from the menu.
+    AnswerOffer(row.stop == Stop::Cancel);
     // Every count the progress dialogs show.
     QStringList progressLabels;
     QTimer watch;
@@ -187,9 +192,9 @@ TEST_P(ResumeStopTable, StoppedRunAndResumeSendWhatOneWholeDownloadSends) {
     });
     watch.start();
     EXPECT_TRUE(Run("ExecuteActiveWin1Click"));
-    EXPECT_EQ(caption, "&Resume from line " + QString::number(row.stopLine));
-    EXPECT_TRUE(offer.contains("before line " + QString::number(row.stopLine)))
-        << offer.toStdString();
+    EXPECT_EQ(seenCaption, "&Resume from line " + QString::number(row.stopLine));
+    EXPECT_TRUE(seenOffer.contains("before line " + QString::number(row.stopLine)))
+        << seenOffer.toStdString();
 
     std::vector<std::string> stopped;
     if (row.stop != Stop::Cancel) {
@@ -238,19 +243,12 @@ TEST_F(ResumeOfferTest, AStopInsideALineOffersOnlyAWholeDownload) {
     NewDocument(kScript);
     sender.failAt = 3;
     sender.failure = {SendOutcome::WriteFailed, "the device took 2 of 6 bytes", 2};
-    QString offer;
-    QString caption;
-    op.dialogs.push_back([&](QDialog& d) {
-        auto& box = static_cast<TDownloadStoppedDlg&>(d);
-        offer = box.MessageLabel->text();
-        caption = box.GoOnBtn->text();
-        return ScriptedOperator::pressButton(d, false);
-    });
+    AnswerOffer(false);
     CommandContext context = Context();
     ExecuteActiveWin1Click(context, stops);
-    EXPECT_EQ(caption, kStartOverButtonText);
-    EXPECT_TRUE(offer.contains("inside line 4")) << offer.toStdString();
-    EXPECT_TRUE(offer.contains("broken line")) << offer.toStdString();
+    EXPECT_EQ(seenCaption, kStartOverButtonText);
+    EXPECT_TRUE(seenOffer.contains("inside line 4")) << seenOffer.toStdString();
+    EXPECT_TRUE(seenOffer.contains("broken line")) << seenOffer.toStdString();
     EXPECT_FALSE(ResumeDownloadAvailable(context, stops));
     EXPECT_EQ(op.boxes().size(), 1) << "the failed write's own box";
 }
@@ -273,14 +271,10 @@ TEST_F(ResumeOfferTest, AnEditAboveTheStopEndsTheResumeAndAnEditBelowDoesNot) {
     doc->SetLines(lines);
     EXPECT_FALSE(ResumeDownloadAvailable(context, stops));
 
-    QString offer;
-    op.dialogs.push_back([&](QDialog& d) {
-        offer = static_cast<TDownloadStoppedDlg&>(d).MessageLabel->text();
-        return ScriptedOperator::pressButton(d, false);
-    });
+    AnswerOffer(false);
     sender.sent.clear();
     ResumeDownload1Click(context, stops);
-    EXPECT_TRUE(offer.contains("edited above line 7")) << offer.toStdString();
+    EXPECT_TRUE(seenOffer.contains("edited above line 7")) << seenOffer.toStdString();
     EXPECT_TRUE(sender.sent.empty());
 }
 
